@@ -17,12 +17,21 @@ function(qa_gbk_literals target)
   endif()
 endfunction()
 
-# qa_add_library(name [NO_GBK] [LIBS ...] [PUBLIC_LIBS ...]): one library per folder, made of
-# every .cpp in the folder of the calling CMakeLists.txt. Headers are included as
-# "folder/Name.h" from the source root.
+# qa_add_library(name [NO_GBK] [EXCLUDE file ...] [LIBS ...] [PUBLIC_LIBS ...]): one library
+# per folder, made of every .cpp in the folder of the calling CMakeLists.txt but the excluded
+# ones. Headers are included as "folder/Name.h" from the source root.
 function(qa_add_library name)
-  cmake_parse_arguments(arg "NO_GBK" "" "LIBS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(arg "NO_GBK" "" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  if(NOT sources)
+    # A folder whose sources have not been written yet still gives a target to link.
+    set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp)
+    file(WRITE ${placeholder} "// no sources yet\n")
+    list(APPEND sources ${placeholder})
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC_LIBS} PRIVATE ${arg_LIBS})
