@@ -49,7 +49,10 @@ char Lower(char c) { return FoldAscii(c); }
 }  // namespace
 
 std::size_t GbkCharLength(std::string_view text, std::size_t pos) {
-    if (pos + 1 < text.size() && IsGbkLeadByte(static_cast<unsigned char>(text[pos]))) return 2;
+    if (pos + 1 < text.size() && IsGbkLeadByte(static_cast<unsigned char>(text[pos])) &&
+        IsGbkTrailByte(static_cast<unsigned char>(text[pos + 1]))) {
+        return 2;
+    }
     return 1;
 }
 

@@ -15,8 +15,14 @@
 // True for a byte that starts a two-byte GBK character.
 [[nodiscard]] constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
+// True for a byte that can end a two-byte GBK character.
+[[nodiscard]] constexpr bool IsGbkTrailByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
 // The byte length of the character that starts at byte offset `pos` of `text`: 2 for a lead
-// byte with a byte behind it, else 1 (a lead byte at the very end stands alone).
+// byte followed by a trail byte, else 1. A lead byte before a byte that cannot be a trail
+// byte ('/', ':', CR, a digit) stands alone, so such delimiters are always found.
 [[nodiscard]] std::size_t GbkCharLength(std::string_view text, std::size_t pos);
 
 // Finds `needle` in `text` from byte offset `from` on (which must be a character start).

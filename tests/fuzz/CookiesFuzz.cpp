@@ -1,6 +1,6 @@
 // Fuzzes the cookie merge: the input is split at its first zero byte into the old and the
 // fresh list. Checked: no crash, the caller's list receives the result, no deleted cookie
-// and no exact repeat survives.
+// and no exact repeat survives (in the merge and in RemoveDuplicateItems).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (item.size() >= 8 && item.compare(item.size() - 8, 8, "=deleted") == 0) std::abort();
         if (!seen.insert(item).second) std::abort();
     }
-    const Text once = RemoveDuplicateItems(fresh, ",");
-    if (RemoveDuplicateItems(once, ",") != once) std::abort();
+    seen.clear();
+    for (const Text& item : SplitText(RemoveDuplicateItems(fresh, ","), ",")) {
+        if (!seen.insert(item).second) std::abort();
+    }
     return 0;
 }

@@ -56,3 +56,15 @@ TEST(AsciiCase, FoldsOnlyAsciiLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GbkCharLength, LeadByteBeforeANonTrailByteStandsAlone) {
+    EXPECT_EQ(GbkCharLength("\xD7/", 0), 1u);
+    EXPECT_EQ(GbkCharLength("\xD7\x7F", 0), 1u);
+    EXPECT_EQ(GbkCharLength("\xD7", 0), 1u);
+    EXPECT_EQ(GbkCharLength("\xB0\x5C", 0), 2u);
+    EXPECT_EQ(FindText("http:\xD7/x", "/"), 6u);
+}
+
+}  // namespace
