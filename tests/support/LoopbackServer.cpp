@@ -30,7 +30,8 @@ class LoopbackListener {
 public:
     using Serve = std::function<void(int fd)>;
 
-    explicit LoopbackListener(Serve serve, int backlog = 64) : serve_(std::move(serve)) {
+    explicit LoopbackListener(Serve serve, int backlog = 64, int port = 0)
+        : serve_(std::move(serve)) {
         std::signal(SIGPIPE, SIG_IGN);  // a client that went away must not end the test
         listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int yes = 1;
@@ -38,7 +39,7 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
+        address.sin_port = htons(static_cast<uint16_t>(port));
         if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(listenFd_, backlog) != 0) {
             std::perror("test server: bind/listen");
@@ -434,12 +435,13 @@ struct LoopbackServer::Tls {
     SSL_CTX* context = nullptr;
 };
 
-LoopbackServer::LoopbackServer(Transport transport, Handler handler, Connections connections)
+LoopbackServer::LoopbackServer(Transport transport, Handler handler, Connections connections,
+                               int port)
     : transport_(transport), connections_(connections), handler_(std::move(handler)) {
     if (transport_ != Transport::kHttp) {
         tls_ = std::make_unique<Tls>(transport_ == Transport::kHttps);
     }
-    listener_ = std::make_unique<LoopbackListener>([this](int fd) { Serve(fd); });
+    listener_ = std::make_unique<LoopbackListener>([this](int fd) { Serve(fd); }, 64, port);
 }
 
 LoopbackServer::~LoopbackServer() { listener_->Stop(); }

@@ -80,9 +80,10 @@ public:
     enum class Transport { kHttp, kHttps, kHttpsUntrusted };
     enum class Connections { kKeepAlive, kCloseEach };
 
-    // Without a handler every request gets "200 OK" with the body "ok".
+    // Without a handler every request gets "200 OK" with the body "ok". Port 0 picks a free
+    // port (tests); the demo services pass fixed ones.
     explicit LoopbackServer(Transport transport = Transport::kHttp, Handler handler = nullptr,
-                            Connections connections = Connections::kKeepAlive);
+                            Connections connections = Connections::kKeepAlive, int port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
