@@ -34,7 +34,7 @@ QImage Background() {
     sky.setColorAt(0, QColor(0xF4, 0xF8, 0xFD));
     sky.setColorAt(1, QColor(0xDC, 0xE7, 0xF4));
     painter.fillRect(image.rect(), sky);
-    painter.setPen(QPen(QColor(0xC9, 0xD8, 0xEA), 1));
+    painter.setPen(QPen(QColor(0xD8, 0xE3, 0xF0), 1));
     for (int x = 0; x <= 860; x += 43) painter.drawLine(x, 0, x, 680);
     for (int y = 0; y <= 680; y += 34) painter.drawLine(0, y, 860, y);
     // Candles along a gentle wave.
@@ -43,8 +43,8 @@ QImage Background() {
         const double mid = 430 - 90 * std::sin(i / 5.0) - i * 3.0;
         const bool up = std::sin(i * 1.7) > -0.2;
         const double body = 18 + 14 * std::fabs(std::cos(i * 0.9));
-        const QColor colour = up ? QColor(0xE8, 0xB4, 0xB4) : QColor(0xB4, 0xD9, 0xC0);
-        painter.setPen(QPen(colour.darker(110), 1.5));
+        const QColor colour = up ? QColor(0xF2, 0xD8, 0xDC) : QColor(0xD6, 0xEA, 0xDF);
+        painter.setPen(QPen(colour.darker(104), 1.5));
         painter.drawLine(QPointF(x, mid - body - 12), QPointF(x, mid + body + 12));
         painter.fillRect(QRectF(x - 6, mid - body, 12, 2 * body), colour);
     }
@@ -57,7 +57,7 @@ QImage Background() {
             trend.lineTo(point);
         }
     }
-    painter.setPen(QPen(QColor(0x9F, 0xB8, 0xD8), 2.5));
+    painter.setPen(QPen(QColor(0xC2, 0xD3, 0xE8), 2.5));
     painter.drawPath(trend);
     painter.setPen(QColor(0xCF, 0xDC, 0xEC));
     painter.setFont(SansFont(96, QFont::Bold));

@@ -8,10 +8,10 @@ DesktopRecording* active = nullptr;
 
 }  // namespace
 
-DesktopRecording::DesktopRecording() { active = this; }
+DesktopRecording::DesktopRecording() : previous_(active) { active = this; }
 
 DesktopRecording::~DesktopRecording() {
-    if (active == this) active = nullptr;
+    if (active == this) active = previous_;
 }
 
 std::vector<DesktopCall> DesktopRecording::CallsOf(DesktopCall::Kind kind) const {

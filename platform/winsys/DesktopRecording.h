@@ -3,7 +3,8 @@
 // The seam for message boxes, OpenUrl and Pause. While a DesktopRecording lives, those calls
 // are recorded instead of shown, opened or waited (a pause returns at once), and UseVisualStyle
 // is recorded as well as applied, so a test or a probe states what the user would have met and
-// in which order. One recording at a time; it ends with its destructor.
+// in which order. The newest recording is the one in force; when it ends, the one it replaced
+// is in force again.
 
 #include <functional>
 #include <vector>
@@ -40,6 +41,7 @@ class DesktopRecording {
     void Record(DesktopCall call);
 
   private:
+    DesktopRecording* previous_;
     std::vector<DesktopCall> calls_;
     std::function<void(const DesktopCall&)> reaction_;
 };

@@ -104,6 +104,9 @@ void DestroyClosedWindows() {
 
 void CollectClosedWindows() {
     if (session == nullptr || session->collectPending) return;
+    const bool anyClosed = std::any_of(session->windows.begin(), session->windows.end(),
+                                       [](const auto& state) { return !state->open; });
+    if (!anyClosed) return;
     // Never inline: the closing window, or a button of it, may still be on the call stack.
     // A handler that is still running brings us back here when it returns.
     session->collectPending = true;

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -460,6 +461,38 @@ TEST(Pause, WaitsWhileDispatchingWindowMessages) {
     UnloadWindow(window);
 }
 
+TEST(ShowMessageBox, ModalBoxWithOneButtonTheIconTheProgramsNameAndTheLines) {
+    struct Row {
+        const char* name;
+        MessageIcon icon;
+        QMessageBox::Icon qtIcon;
+    };
+    const Row rows[] = {{"information", MessageIcon::Information, QMessageBox::Information},
+                        {"warning", MessageIcon::Warning, QMessageBox::Warning},
+                        {"error", MessageIcon::Error, QMessageBox::Critical}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QString seenTitle;
+        QString seenText;
+        qsizetype buttons = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            seenIcon = box->icon();
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            buttons = box->buttons().size();
+            QTest::mouseClick(box->buttons().at(0), Qt::LeftButton);
+        });
+        ShowMessageBox("大数据云计算完成\r\n【投资有风险，交易需谨慎】", row.icon);  // returns once closed
+        EXPECT_EQ(seenIcon, row.qtIcon);
+        EXPECT_EQ(seenTitle, QCoreApplication::applicationName());
+        EXPECT_EQ(seenText, U(u8"大数据云计算完成\n【投资有风险，交易需谨慎】"));
+        EXPECT_EQ(buttons, 1);
+    }
+}
+
 TEST(DesktopRecording, RecordsBoxesAddressesPausesAndStyleInOrder) {
     DesktopRecording desktop;
     std::vector<DesktopCall::Kind> seenByReaction;
@@ -486,10 +519,18 @@ TEST(DesktopRecording, RecordsBoxesAddressesPausesAndStyleInOrder) {
     EXPECT_EQ(QApplication::style()->name().toLower(), U(u8"fusion"));
 }
 
-TEST(DesktopRecording, EndsWithItsLifetime) {
+TEST(DesktopRecording, EndsWithItsLifetimeAndGivesBackTheOneBefore) {
     {
-        DesktopRecording desktop;
-        EXPECT_EQ(ActiveDesktopRecording(), &desktop);
+        DesktopRecording outer;
+        {
+            DesktopRecording inner;
+            EXPECT_EQ(ActiveDesktopRecording(), &inner);
+            ShowMessageBox("里", MessageIcon::Information);
+            EXPECT_EQ(inner.Calls().size(), 1u);
+        }
+        EXPECT_EQ(ActiveDesktopRecording(), &outer);
+        ShowMessageBox("外", MessageIcon::Information);
+        EXPECT_EQ(outer.Calls().size(), 1u);
     }
     EXPECT_EQ(ActiveDesktopRecording(), nullptr);
 }
