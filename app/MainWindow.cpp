@@ -131,16 +131,16 @@ void ToggleSelectAllInstruments() {
     mainControls.priceArea.SetFontSize(9);
     mainControls.priceArea.SetBackgroundColour(0xFFFFFF);
     const bool untick = mainControls.selectAllButton.Caption() == kUnselectAllCaption;
-    for (int i = 0; i < kInstrumentItems; ++i) mainControls.instrumentList.SetItemChecked(i, !untick);
+    for (int i = 0; i < kInstrumentItems; ++i)
+        mainControls.instrumentList.SetItemChecked(i, !untick);
     mainControls.selectAllButton.SetCaption(untick ? kSelectAllCaption : kUnselectAllCaption);
 }
 
 void CountWaitingLines() {
     programState->waitingLines = SplitText(mainControls.waitingArea.Content(), "\r\n");
     programState->waitingCount = static_cast<int>(programState->waitingLines.size());
-    mainControls.waitingCountLabel.SetCaption("当前一共有：" +
-                                              NumberToText(programState->waitingCount) +
-                                              " 个货币兑等待计算");
+    mainControls.waitingCountLabel.SetCaption(
+        "当前一共有：" + NumberToText(programState->waitingCount) + " 个货币兑等待计算");
 }
 
 void ClearWorkAreas() {

@@ -10,7 +10,8 @@
 void RegisterWindowLayouts() {
     // The pictures live in a static library: name their initialiser so the linker keeps it.
     Q_INIT_RESOURCE(resources);
-    RegisterLayout(kMainWindowLayout, [](QMainWindow* window) { Ui::MainWindow().setupUi(window); });
+    RegisterLayout(kMainWindowLayout,
+                   [](QMainWindow* window) { Ui::MainWindow().setupUi(window); });
     RegisterLayout(kContactQqWindowLayout,
                    [](QMainWindow* window) { Ui::ContactQqWindow().setupUi(window); });
     RegisterLayout(kContactWeChatWindowLayout,

@@ -143,7 +143,8 @@ void Control::SetBackgroundColour(Colour colour) const {
     SetRoleColour(widget, BackgroundRole(widget), colour);
     // A label or picture box with its default colour stays see-through over the window's
     // background picture.
-    if (BackgroundRole(widget) == QPalette::Window) widget->setAutoFillBackground(colour != kDefaultColour);
+    if (BackgroundRole(widget) == QPalette::Window)
+        widget->setAutoFillBackground(colour != kDefaultColour);
 }
 
 int Control::FontSize() const {
@@ -253,7 +254,8 @@ void Control::SetItemChecked(int index, bool ticked) const {
 void Control::OnClick(std::function<void()> handler) const {
     auto run = [handler = std::move(handler)] { winsys_detail::RunHandler(handler); };
     if (auto* button = As<QAbstractButton>(ref_)) {
-        Connect(*ref_->window, button, QObject::connect(button, &QAbstractButton::clicked, button, run));
+        Connect(*ref_->window, button,
+                QObject::connect(button, &QAbstractButton::clicked, button, run));
     } else if (auto* action = As<QAction>(ref_)) {
         Connect(*ref_->window, action, QObject::connect(action, &QAction::triggered, action, run));
     }

@@ -24,8 +24,8 @@ inline constexpr Colour kDefaultColour = 0xFF000000;
 
 // The character format of text inserted next at a rich edit box's caret.
 struct CharacterFormat {
-    Text fontName;                // GBK, e.g. "宋体"
-    int fontSize = 9;             // points
+    Text fontName;     // GBK, e.g. "宋体"
+    int fontSize = 9;  // points
     Colour colour = kDefaultColour;
 };
 

@@ -15,9 +15,9 @@
 struct DesktopCall {
     enum class Kind { MessageBox, OpenUrl, Pause, VisualStyle };
     Kind kind = Kind::MessageBox;
-    Text text;                                  // the message or the address (GBK)
+    Text text;                                    // the message or the address (GBK)
     MessageIcon icon = MessageIcon::Information;  // message boxes
-    int milliseconds = 0;                       // pauses
+    int milliseconds = 0;                         // pauses
 };
 
 class DesktopRecording {
@@ -35,7 +35,9 @@ class DesktopRecording {
 
     // Runs `reaction` right after each call is recorded, where the user would meet the box or
     // the browser: it may look at the windows, close one or open another.
-    void OnCall(std::function<void(const DesktopCall&)> reaction) { reaction_ = std::move(reaction); }
+    void OnCall(std::function<void(const DesktopCall&)> reaction) {
+        reaction_ = std::move(reaction);
+    }
 
     // Used by the window layer.
     void Record(DesktopCall call);

@@ -14,7 +14,7 @@
 namespace winsys_detail {
 struct WindowState;
 struct Session;
-}
+}  // namespace winsys_detail
 
 // The window system's lifetime: one per process, made before any window and ended after the
 // last. It sets up the fonts: "宋体" and the fixed-width edit boxes are drawn with a CJK font

@@ -37,14 +37,14 @@
 namespace {
 
 constexpr const char* kInstruments[] = {
-    "现货黄金",     "WTI 原油",     "英镑日元",     "英镑加元",     "英镑美元",
-    "英镑澳元",     "英镑纽元",     "英镑瑞郎",     "美元日元",     "美元加元",
-    "美元瑞郎",     "美元港元",     "美元卢布",     "欧元美元",     "欧元日元",
-    "欧元英镑",     "欧元瑞郎",     "欧元加元",     "欧元澳元",     "欧元纽元",
-    "澳元美元",     "纽元美元",     "纽元加元",     "纽元日元",     "纽元瑞郎",
-    "澳元日元",     "澳元纽元",     "澳元加元",     "澳元瑞郎",     "瑞郎日元",
-    "加元瑞郎",     "加元日元",     "美元南非兰特", "美元捷克克朗", "美元丹麦克朗",
-    "美元挪威克朗", "美元瑞典克朗", "美元新加坡元", "美元在岸人民币", "美元离岸人民币",
+    "现货黄金",       "WTI 原油",       "英镑日元",       "英镑加元",       "英镑美元",
+    "英镑澳元",       "英镑纽元",       "英镑瑞郎",       "美元日元",       "美元加元",
+    "美元瑞郎",       "美元港元",       "美元卢布",       "欧元美元",       "欧元日元",
+    "欧元英镑",       "欧元瑞郎",       "欧元加元",       "欧元澳元",       "欧元纽元",
+    "澳元美元",       "纽元美元",       "纽元加元",       "纽元日元",       "纽元瑞郎",
+    "澳元日元",       "澳元纽元",       "澳元加元",       "澳元瑞郎",       "瑞郎日元",
+    "加元瑞郎",       "加元日元",       "美元南非兰特",   "美元捷克克朗",   "美元丹麦克朗",
+    "美元挪威克朗",   "美元瑞典克朗",   "美元新加坡元",   "美元在岸人民币", "美元离岸人民币",
     "美元波兰兹罗提", "美元墨西哥比索", "美元匈牙利福林", "美元土耳其里拉",
 };
 
@@ -59,9 +59,10 @@ constexpr const char* kUsageTips =
 std::vector<Text> Snapshot() {
     std::vector<Text> seen{mainWindow.Title()};
     for (const Control* control :
-         {&mainControls.instrumentListCaption, &mainControls.runButton, &mainControls.selectAllButton,
-          &mainControls.clearButton, &mainControls.statusLabel, &mainControls.showResultsButton,
-          &mainControls.waitingCountLabel, &mainControls.headerLabel, &mainControls.noticeLabel}) {
+         {&mainControls.instrumentListCaption, &mainControls.runButton,
+          &mainControls.selectAllButton, &mainControls.clearButton, &mainControls.statusLabel,
+          &mainControls.showResultsButton, &mainControls.waitingCountLabel,
+          &mainControls.headerLabel, &mainControls.noticeLabel}) {
         seen.push_back(control->Caption() + (control->Visible() ? "|v" : "|h") +
                        (control->Enabled() ? "|e" : "|d"));
     }
@@ -147,21 +148,34 @@ TEST_F(MainWindowTest, EveryControlOfTheLayoutByNameKindPlaceSizeTextAndState) {
     const Row rows[] = {
         {"标签1", "QLabel", {9, 9, 264, 24}, "选择你要加入的货币兑", true, true},
         {"选择列表框1", "QListWidget", {9, 33, 264, 240}, "", true, true},
-        {"按钮1", "QPushButton", {9, 275, 264, 40}, "将选中货币加入到云计算获取实时价格", true, true},
+        {"按钮1",
+         "QPushButton",
+         {9, 275, 264, 40},
+         "将选中货币加入到云计算获取实时价格",
+         true,
+         true},
         {"按钮5", "QPushButton", {9, 317, 264, 32}, "全部选择", true, true},
         {"按钮3", "QPushButton", {9, 351, 264, 32}, "清空等待区域和实时价格区域", true, true},
         {"标签9", "QLabel", {9, 385, 264, 88}, "                 AI衡星 system", true, false},
         {"按钮6", "QPushButton", {9, 416, 264, 16}, "", false, true},
         {"标签2", "QLabel", {280, 9, 260, 24}, "货币兑云计算区", true, true},
-        {"标签4", "QLabel", {540, 9, 808, 24}, "黄金、外汇、原油、获取市场实时价格，结果仅提供参考",
-         true, true},
+        {"标签4",
+         "QLabel",
+         {540, 9, 808, 24},
+         "黄金、外汇、原油、获取市场实时价格，结果仅提供参考",
+         true,
+         true},
         {"编辑框1", "QPlainTextEdit", {281, 33, 277, 208}, "", false, true},
         {"编辑框3", "QPlainTextEdit", {280, 33, 1068, 208}, "", true, true},
         {"编辑框4", "QPlainTextEdit", {281, 33, 1068, 208}, "", true, true},
-        {"标签3", "QLabel", {279, 241, 1069, 32},
-         "等待大数据云计算结果，本软件所提供大数据计算结果仅供参考，不作为投资依据，请勿用作其他商业"
+        {"标签3",
+         "QLabel",
+         {279, 241, 1069, 32},
+         "等待大数据云计算结果，本软件所提供大数据计算结果仅供参考，不作为投资依据，请勿用作其他商"
+         "业"
          "用途，【投资有风险，交易需谨慎】",
-         true, true},
+         true,
+         true},
         {"编辑框2", "QPlainTextEdit", {279, 273, 1069, 424}, "", true, true},
         {"超级编辑框1", "QTextEdit", {279, 273, 1069, 423}, "", true, true},
         {"编辑框5", "QPlainTextEdit", {279, 273, 1069, 423}, "", true, true},
@@ -200,7 +214,7 @@ TEST_F(MainWindowTest, InstrumentListHoldsThe44NamesInTableOrderNoneTicked) {
 TEST_F(MainWindowTest, BannersLieInFrontOfTheAreasTheyCover) {
     const QObjectList order = window_->centralWidget()->children();
     const auto depth = [&](const char* name) { return order.indexOf(Widget(name)); };
-    EXPECT_GT(depth("编辑框4"), depth("编辑框3"));   // fetchBanner over priceArea
+    EXPECT_GT(depth("编辑框4"), depth("编辑框3"));      // fetchBanner over priceArea
     EXPECT_GT(depth("编辑框2"), depth("超级编辑框1"));  // computeBanner over resultView
 }
 
@@ -358,9 +372,9 @@ TEST_F(MainWindowTest, ClearButtonEmptiesTheAreasCountsZeroAndTellsTheUser) {
     DesktopRecording desktop;
 
     Click("按钮3");
-    for (const Control* area : {&mainControls.waitingArea, &mainControls.priceArea,
-                                &mainControls.adviceBuffer, &mainControls.computeBanner,
-                                &mainControls.resultView}) {
+    for (const Control* area :
+         {&mainControls.waitingArea, &mainControls.priceArea, &mainControls.adviceBuffer,
+          &mainControls.computeBanner, &mainControls.resultView}) {
         EXPECT_GBK_EQ(area->Content(), "");
     }
     EXPECT_EQ(mainControls.priceArea.FontSize(), 10);  // the run's font stays
@@ -402,7 +416,8 @@ TEST_F(MainWindowTest, TitleClocksFirstTickWritesTheSloganTitleWithTheTime) {
     SetClockForTesting([] { return DateTime{2026, 12, 21, 14, 5, 9}; });
     EXPECT_GBK_EQ(mainWindow.Title(), "鲸境-衡星外汇预测VIP软件");
     const Text slogan =
-        "鲸境-衡星外汇预测VIP软件   没有一成不变的市场，把握随机万变的行情，合理控制仓位，理性投资，"
+        "鲸境-衡星外汇预测VIP软件   "
+        "没有一成不变的市场，把握随机万变的行情，合理控制仓位，理性投资，"
         "收益翻倍。    当前系统时间：2026年12月21日 14:05:09";
     QTRY_VERIFY_WITH_TIMEOUT(mainWindow.Title() == slogan, 3000);
     EXPECT_EQ(window_->windowTitle(), GbkToQString(slogan));
@@ -425,9 +440,11 @@ TEST_F(MainWindowTest, AdviceAreasAppendToTheirEditBoxes) {
     areas.AppendAdvice("现货黄金        当前建议：【不建议在次操作】\r\n");
     areas.SetPriceFontSize(10);
     EXPECT_GBK_EQ(mainControls.waitingArea.Content(),
-                  "现货黄金       【投资有风险，交易需谨慎】\r\nWTI 原油       【投资有风险，交易需谨慎】\r\n");
+                  "现货黄金       【投资有风险，交易需谨慎】\r\nWTI 原油       "
+                  "【投资有风险，交易需谨慎】\r\n");
     EXPECT_GBK_EQ(mainControls.priceArea.Content(), "现货黄金       |买入价格：2650.1\r\n");
-    EXPECT_GBK_EQ(mainControls.adviceBuffer.Content(), "现货黄金        当前建议：【不建议在次操作】\r\n");
+    EXPECT_GBK_EQ(mainControls.adviceBuffer.Content(),
+                  "现货黄金        当前建议：【不建议在次操作】\r\n");
     EXPECT_EQ(Widget("编辑框3")->font().pointSize(), 10);
     CountWaitingLines();
     EXPECT_EQ(programState->waitingCount, 2);

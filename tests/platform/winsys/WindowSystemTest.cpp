@@ -111,8 +111,8 @@ TEST_F(TestWindowFixture, OpensAtTheLayoutsPlaceWithTitleControlsAndStoppedTimer
     window_.SetTitle("新标题 12:00:01");
     EXPECT_EQ(widget->windowTitle(), U(u8"新标题 12:00:01"));
 
-    for (const char* name : {"标签1", "按钮1", "选择列表框1", "编辑框1", "超级编辑框1", "进度条1",
-                             "时钟1", "项目1"}) {
+    for (const char* name :
+         {"标签1", "按钮1", "选择列表框1", "编辑框1", "超级编辑框1", "进度条1", "时钟1", "项目1"}) {
         EXPECT_TRUE(Find(name).Exists()) << GbkToUtf8ForPrint(name);
     }
     auto* timer = widget->findChild<QTimer*>(U(u8"时钟1"));
@@ -225,7 +225,8 @@ int DarkestGrey(QWidget* widget) {
     const QImage image = widget->grab().toImage();
     int darkest = 255;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
     }
     return darkest;
 }
@@ -397,8 +398,8 @@ TEST_F(TestWindowFixture, ModalWindowBlocksAndReturnsWhenClosed) {
         if (modal != nullptr) modal->close();
     });
     Window seen;
-    const Window dialog = OpenWindow("TestDialog", WindowMode::Modal,
-                                     [&](const Window& created) { seen = created; });
+    const Window dialog =
+        OpenWindow("TestDialog", WindowMode::Modal, [&](const Window& created) { seen = created; });
     EXPECT_TRUE(sawModal);
     EXPECT_FALSE(dialog.IsOpen());
     EXPECT_FALSE(seen.IsOpen());
@@ -485,7 +486,8 @@ TEST(ShowMessageBox, ModalBoxWithOneButtonTheIconTheProgramsNameAndTheLines) {
             buttons = box->buttons().size();
             QTest::mouseClick(box->buttons().at(0), Qt::LeftButton);
         });
-        ShowMessageBox("大数据云计算完成\r\n【投资有风险，交易需谨慎】", row.icon);  // returns once closed
+        ShowMessageBox("大数据云计算完成\r\n【投资有风险，交易需谨慎】",
+                       row.icon);  // returns once closed
         EXPECT_EQ(seenIcon, row.qtIcon);
         EXPECT_EQ(seenTitle, QCoreApplication::applicationName());
         EXPECT_EQ(seenText, U(u8"大数据云计算完成\n【投资有风险，交易需谨慎】"));
