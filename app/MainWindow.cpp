@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/InstrumentTable.h"
 #include "app/ProgramState.h"
 #include "app/Settings.h"
 #include "app/resources/WindowLayouts.h"
@@ -43,8 +44,6 @@ constexpr ControlName kControlNames[] = {
     {&MainWindowControls::warningMenuItem, "软件警告"},
     {&MainWindowControls::helpMenuItem, "查看帮助"},
 };
-
-constexpr int kInstrumentItems = 44;
 
 constexpr const char* kLayoutTitle = "鲸境-衡星外汇预测VIP软件";
 constexpr const char* kRunCaption = "将选中货币加入到云计算获取实时价格";
@@ -131,7 +130,7 @@ void ToggleSelectAllInstruments() {
     mainControls.priceArea.SetFontSize(9);
     mainControls.priceArea.SetBackgroundColour(0xFFFFFF);
     const bool untick = mainControls.selectAllButton.Caption() == kUnselectAllCaption;
-    for (int i = 0; i < kInstrumentItems; ++i)
+    for (int i = 0; i < static_cast<int>(kInstrumentCount); ++i)
         mainControls.instrumentList.SetItemChecked(i, !untick);
     mainControls.selectAllButton.SetCaption(untick ? kSelectAllCaption : kUnselectAllCaption);
 }

@@ -4,12 +4,14 @@
 // boxes: waiting lines into waitingArea ("编辑框1"), price lines into priceArea ("编辑框3"),
 // suggestion lines into adviceBuffer ("编辑框5"). Lines are GBK and end with CR LF. Writes
 // to a closed MainWindow go nowhere.
+
+#include "app/AdviceEngine.h"
 #include "platform/codepage/TextTypes.h"
 
-class MainWindowAreas {
+class MainWindowAreas : public AdviceAreas {
   public:
-    void AppendWaiting(const Text& line);
-    void AppendPrice(const Text& line);
-    void AppendAdvice(const Text& line);
-    void SetPriceFontSize(int points);  // stays until another handler sets it
+    void AppendWaiting(const Text& line) override;
+    void AppendPrice(const Text& line) override;
+    void AppendAdvice(const Text& line) override;
+    void SetPriceFontSize(int points) override;
 };

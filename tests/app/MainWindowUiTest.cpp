@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AdviceEngine.h"
+#include "app/InstrumentTable.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowAreas.h"
 #include "app/ProgramState.h"
@@ -29,24 +31,13 @@
 #include "app/StartProgram.h"
 #include "app/resources/WindowLayouts.h"
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/TextServices.h"
 #include "platform/winsys/DesktopRecording.h"
 #include "platform/winsys/QtText.h"
 #include "platform/winsys/WindowSystemTesting.h"
 #include "tests/support/GbkAssert.h"
 
 namespace {
-
-constexpr const char* kInstruments[] = {
-    "现货黄金",       "WTI 原油",       "英镑日元",       "英镑加元",       "英镑美元",
-    "英镑澳元",       "英镑纽元",       "英镑瑞郎",       "美元日元",       "美元加元",
-    "美元瑞郎",       "美元港元",       "美元卢布",       "欧元美元",       "欧元日元",
-    "欧元英镑",       "欧元瑞郎",       "欧元加元",       "欧元澳元",       "欧元纽元",
-    "澳元美元",       "纽元美元",       "纽元加元",       "纽元日元",       "纽元瑞郎",
-    "澳元日元",       "澳元纽元",       "澳元加元",       "澳元瑞郎",       "瑞郎日元",
-    "加元瑞郎",       "加元日元",       "美元南非兰特",   "美元捷克克朗",   "美元丹麦克朗",
-    "美元挪威克朗",   "美元瑞典克朗",   "美元新加坡元",   "美元在岸人民币", "美元离岸人民币",
-    "美元波兰兹罗提", "美元墨西哥比索", "美元匈牙利福林", "美元土耳其里拉",
-};
 
 constexpr const char* kUsageTips =
     "亚盘、欧盘、美盘，可能每个时间段所推荐的实时入场价格都不一样，合理控制仓位，做盘的时候最好和"
@@ -206,9 +197,13 @@ TEST_F(MainWindowTest, InstrumentListHoldsThe44NamesInTableOrderNoneTicked) {
     ASSERT_EQ(list.CheckListCount(), 44);
     for (int i = 0; i < 44; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GBK_EQ(list.CheckListItemText(i), kInstruments[i]);
+        EXPECT_GBK_EQ(list.CheckListItemText(i), instrumentTable[static_cast<std::size_t>(i)].listName);
+        EXPECT_NE(FindInstrument(list.CheckListItemText(i)), nullptr);
         EXPECT_FALSE(list.IsItemChecked(i));
     }
+    EXPECT_GBK_EQ(list.CheckListItemText(0), "现货黄金");
+    EXPECT_GBK_EQ(list.CheckListItemText(1), "WTI 原油");
+    EXPECT_GBK_EQ(list.CheckListItemText(43), "美元土耳其里拉");
 }
 
 TEST_F(MainWindowTest, BannersLieInFrontOfTheAreasTheyCover) {
@@ -432,22 +427,25 @@ TEST_F(MainWindowTest, ProgressTimerRunsTheBarToHundredAndStops) {
     EXPECT_EQ(mainControls.progressBar.Position(), 100);
 }
 
-TEST_F(MainWindowTest, AdviceAreasAppendToTheirEditBoxes) {
+TEST_F(MainWindowTest, AdviceEngineWritesIntoTheThreeEditBoxes) {
     MainWindowAreas areas;
-    areas.AppendWaiting("现货黄金       【投资有风险，交易需谨慎】\r\n");
-    areas.AppendWaiting("WTI 原油       【投资有风险，交易需谨慎】\r\n");
-    areas.AppendPrice("现货黄金       |买入价格：2650.1\r\n");
-    areas.AppendAdvice("现货黄金        当前建议：【不建议在次操作】\r\n");
-    areas.SetPriceFontSize(10);
-    EXPECT_GBK_EQ(mainControls.waitingArea.Content(),
-                  "现货黄金       【投资有风险，交易需谨慎】\r\nWTI 原油       "
-                  "【投资有风险，交易需谨慎】\r\n");
-    EXPECT_GBK_EQ(mainControls.priceArea.Content(), "现货黄金       |买入价格：2650.1\r\n");
-    EXPECT_GBK_EQ(mainControls.adviceBuffer.Content(),
-                  "现货黄金        当前建议：【不建议在次操作】\r\n");
-    EXPECT_EQ(Widget("编辑框3")->font().pointSize(), 10);
+    AdviceWorkingValues values;
+    const Quote gold{"2650.1", "2650.5", "2600", "2598.2", "2655.9", "2596.1"};
+    AdviseInstrument(*FindInstrument("现货黄金"), gold, values, areas);
+    AdviseInstrument(*FindInstrument("欧元美元"), Quote{}, values, areas);  // a failed fetch
+
+    const std::vector<Text> waiting = SplitText(mainControls.waitingArea.Content(), "\r\n");
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_GBK_EQ(waiting[0], "现货黄金       【投资有风险，交易需谨慎】");
+    EXPECT_GBK_EQ(waiting[1], "欧元美元       【投资有风险，交易需谨慎】");
+    const std::vector<Text> prices = SplitText(mainControls.priceArea.Content(), "\r\n");
+    ASSERT_EQ(prices.size(), 2u);
+    EXPECT_TRUE(prices[0].starts_with("现货黄金       |买入价格：2650.1 |卖出价格：2650.5"));
+    EXPECT_TRUE(mainControls.adviceBuffer.Content().starts_with("现货黄金        当前建议：【"));
+    EXPECT_EQ(Widget("编辑框3")->font().pointSize(), 10);  // the gold row's price font
     CountWaitingLines();
     EXPECT_EQ(programState->waitingCount, 2);
+    EXPECT_GBK_EQ(mainControls.waitingCountLabel.Caption(), "当前一共有：2 个货币兑等待计算");
 }
 
 }  // namespace

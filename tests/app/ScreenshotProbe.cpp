@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "app/AdviceEngine.h"
+#include "app/InstrumentTable.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowAreas.h"
 #include "app/StartProgram.h"
@@ -39,21 +41,24 @@ void ShootModal(void (*open)(), const char* name) {
     open();
 }
 
-// Lines as the advice engine writes them, padded by GBK bytes for the fixed-width font.
+// Price lines from the advice engine (padded by GBK bytes for the fixed-width font) and
+// coloured suggestion lines as the results display shows them.
 void FillSampleLines() {
     MainWindowAreas areas;
-    areas.AppendPrice(
-        "现货黄金       |买入价格：2650.12 |卖出价格：2650.52 |今日开盘：2641.3 |昨日收盘：2640.8 "
-        "|当前最高：2655.9 |当前最低：2636.1\r\n");
-    areas.AppendPrice(
-        "WTI 原油       |买入价格：71.52   |卖出价格：71.56   |今日开盘：71.2   |昨日收盘：71.05  "
-        "|当前最高：71.9   |当前最低：70.88\r\n");
-    areas.AppendPrice(
-        "美元南非兰特   |买入价格：18.2301   |卖出价格：18.2411   |今日开盘：18.1902   |昨日收盘："
-        "18.1876   |当前最高：18.2533   |当前最低：18.1544\r\n");
-    areas.AppendPrice(
-        "美元在岸人民币 |买入价格：7.2301    |卖出价格：7.2311    |今日开盘：7.2288    |昨日收盘："
-        "7.2279    |当前最高：7.2355    |当前最低：7.2241\r\n");
+    AdviceWorkingValues values;
+    const struct {
+        const char* name;
+        Quote quote;
+    } samples[] = {
+        {"现货黄金", {"2650.12", "2650.52", "2641.3", "2640.8", "2655.9", "2636.1"}},
+        {"WTI 原油", {"71.52", "71.56", "71.2", "71.05", "71.9", "70.88"}},
+        {"美元南非兰特", {"18.2301", "18.2411", "18.1902", "18.1876", "18.2533", "18.1544"}},
+        {"美元在岸人民币", {"7.2301", "7.2311", "7.2288", "7.2279", "7.2355", "7.2241"}},
+    };
+    for (const auto& sample : samples) {
+        AdviseInstrument(*FindInstrument(sample.name), sample.quote, values, areas);
+    }
+    mainControls.priceArea.SetFontSize(9);
     mainControls.resultView.SetCaretFormat({"宋体", 12, 0x0000FF});
     mainControls.resultView.SetSelectedText(
         "现货黄金        当前建议：【做多 - 推荐入场价格】：2651.8652 当前价格：2650.12\r\n");
