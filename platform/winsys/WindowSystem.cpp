@@ -190,7 +190,8 @@ Window OpenWindow(std::string_view layoutName, WindowMode mode,
 }
 
 void RunMessageLoop(const Window& window) {
-    const std::shared_ptr<WindowState>& state = WindowAccess::StateOf(window);
+    // A copy: a handler may reassign the handle that was passed in.
+    const std::shared_ptr<WindowState> state = WindowAccess::StateOf(window);
     if (!state) return;
     winsys_detail::WaitUntilClosed(*state);
     // Back from the loop, no event of the closed windows is being delivered any more.
@@ -198,7 +199,7 @@ void RunMessageLoop(const Window& window) {
 }
 
 void UnloadWindow(const Window& window) {
-    const std::shared_ptr<WindowState>& state = WindowAccess::StateOf(window);
+    const std::shared_ptr<WindowState> state = WindowAccess::StateOf(window);
     if (!state || !state->open) return;
     if (state->widget) {
         state->widget->close();
