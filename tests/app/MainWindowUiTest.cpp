@@ -197,7 +197,8 @@ TEST_F(MainWindowTest, InstrumentListHoldsThe44NamesInTableOrderNoneTicked) {
     ASSERT_EQ(list.CheckListCount(), 44);
     for (int i = 0; i < 44; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GBK_EQ(list.CheckListItemText(i), instrumentTable[static_cast<std::size_t>(i)].listName);
+        EXPECT_GBK_EQ(list.CheckListItemText(i),
+                      instrumentTable[static_cast<std::size_t>(i)].listName);
         EXPECT_NE(FindInstrument(list.CheckListItemText(i)), nullptr);
         EXPECT_FALSE(list.IsItemChecked(i));
     }

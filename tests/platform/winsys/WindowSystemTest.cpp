@@ -204,6 +204,8 @@ TEST_F(TestWindowFixture, ColoursAreBgrValuesOnTheKindsPaletteRoles) {
     EXPECT_EQ(editWidget->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(editWidget->palette().color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(edit.TextColour(), 0x808080u);
+    const QImage drawn = editWidget->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() - 4)), QColor(0, 0, 0));
 
     Control label = Find("标签1");
     auto* labelWidget = Child<QLabel>(window_, u8"标签1");
