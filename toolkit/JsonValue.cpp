@@ -1,0 +1,82 @@
+#include "toolkit/detail/JsonValue.h"
+
+#include <functional>
+
+namespace json_detail {
+
+namespace {
+
+std::size_t HashName(std::u16string_view name) { return std::hash<std::u16string_view>{}(name); }
+
+}  // namespace
+
+std::size_t JsonObject::FindPosition(std::u16string_view name) const {
+    if (slots_.empty()) {
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            if (members_[i].name == name) return i;
+        }
+        return members_.size();
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = HashName(name) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = slots_[slot];
+        if (entry == 0) return members_.size();
+        if (members_[entry - 1].name == name) return entry - 1;
+    }
+}
+
+JsonValue* JsonObject::Find(std::u16string_view name) {
+    const std::size_t position = FindPosition(name);
+    return position < members_.size() ? &members_[position].value : nullptr;
+}
+
+const JsonValue* JsonObject::Find(std::u16string_view name) const {
+    const std::size_t position = FindPosition(name);
+    return position < members_.size() ? &members_[position].value : nullptr;
+}
+
+void JsonObject::IndexMember(std::size_t position) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = HashName(members_[position].name) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(position + 1);
+}
+
+void JsonObject::RebuildIndex(std::size_t slotCount) {
+    slots_.assign(slotCount, 0);
+    for (std::size_t i = 0; i < members_.size(); ++i) IndexMember(i);
+}
+
+void JsonObject::Set(std::u16string name, JsonValue value) {
+    const std::size_t position = FindPosition(name);
+    if (position < members_.size()) {
+        members_[position].value = std::move(value);
+        return;
+    }
+    members_.push_back(JsonMember{std::move(name), std::move(value)});
+    const std::size_t count = members_.size();
+    if (count <= kIndexFrom) return;
+    // At most half the slots in use keeps the probe runs short.
+    if (slots_.size() < 2 * count) {
+        std::size_t slotCount = 64;
+        while (slotCount < 4 * count) slotCount *= 2;
+        RebuildIndex(slotCount);
+    } else {
+        IndexMember(count - 1);
+    }
+}
+
+bool JsonObject::Erase(std::u16string_view name) {
+    const std::size_t position = FindPosition(name);
+    if (position >= members_.size()) return false;
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(position));
+    // Later members moved up by one; the positions in the index are renumbered by a rebuild.
+    if (members_.size() <= kIndexFrom) {
+        slots_.clear();
+    } else {
+        RebuildIndex(slots_.size());
+    }
+    return true;
+}
+
+}  // namespace json_detail
