@@ -1,8 +1,11 @@
 #include "toolkit/detail/JsonParser.h"
 
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/NumberText.h"
 #include "toolkit/JsonDocument.h"
@@ -91,16 +94,18 @@ class Parser {
         return true;
     }
 
+    // Elements and members wait on a stack shared by all levels until their array or object
+    // closes, so each is stored once in storage of its exact size.
     bool ParseArray(JsonValue& out) {
         if (!Enter()) return false;
-        JsonArray items;
+        const std::size_t base = items_.size();
         if (p_ != end_ && *p_ == u']') {
             ++p_;
         } else {
             for (;;) {
                 JsonValue item;
                 if (!ParseValue(item)) return false;
-                items.push_back(std::move(item));
+                items_.push_back(std::move(item));
                 SkipSpace();
                 if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
                 if (*p_ == u']') {
@@ -113,29 +118,33 @@ class Parser {
             }
         }
         --depth_;
-        out = JsonValue::Array(std::move(items));
+        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
+        out = JsonValue::Array(
+            JsonArray(std::make_move_iterator(first), std::make_move_iterator(items_.end())));
+        items_.erase(first, items_.end());
         return true;
     }
 
     bool ParseObject(JsonValue& out) {
         if (!Enter()) return false;
-        JsonObject members;
+        const std::size_t base = members_.size();
         if (p_ != end_ && *p_ == u'}') {
             ++p_;
         } else {
             for (;;) {
                 if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
                 if (*p_ != u'"') return Fail(kJsonErrorUnexpectedCharacter);
-                std::u16string name;
-                if (!ParseString(name)) return false;
+                members_.emplace_back();
+                if (!ParseString(members_.back().name)) return false;
                 SkipSpace();
                 if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
                 if (*p_ != u':') return Fail(kJsonErrorUnexpectedCharacter);
                 ++p_;
                 SkipSpace();
+                // Parse into a local: nested members may grow the stack and move this entry.
                 JsonValue value;
                 if (!ParseValue(value)) return false;
-                members.Set(std::move(name), std::move(value));
+                members_[members_.size() - 1].value = std::move(value);
                 SkipSpace();
                 if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
                 if (*p_ == u'}') {
@@ -148,7 +157,13 @@ class Parser {
             }
         }
         --depth_;
-        out = JsonValue::Object(std::move(members));
+        JsonObject object;
+        object.Reserve(members_.size() - base);
+        for (std::size_t i = base; i < members_.size(); ++i) {
+            object.Set(std::move(members_[i].name), std::move(members_[i].value));
+        }
+        members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
+        out = JsonValue::Object(std::move(object));
         return true;
     }
 
@@ -213,41 +228,70 @@ class Parser {
 
     bool ParseNumber(JsonValue& out) {
         const char16_t* start = p_;
-        if (*p_ == u'-') ++p_;
+        const bool negative = *p_ == u'-';
+        if (negative) ++p_;
         if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
+        // The significand's digits as an integer while they stay exact (15 digits), for the
+        // quick conversion below.
+        std::uint64_t significand = 0;
+        long long significantDigits = 0;
+        long long exponent = 0;  // of ten, applied to the significand
+        const auto takeDigit = [&](char16_t c, bool fraction) {
+            if (significantDigits == 0 && c == u'0') {
+                if (fraction) --exponent;
+                return;
+            }
+            if (significantDigits < 19) {
+                significand = significand * 10 + static_cast<std::uint64_t>(c - u'0');
+                if (fraction) --exponent;
+            } else if (!fraction) {
+                ++exponent;
+            }
+            ++significantDigits;
+        };
         if (*p_ == u'0') {
             ++p_;
         } else if (IsDigit(*p_)) {
-            while (p_ != end_ && IsDigit(*p_)) ++p_;
+            while (p_ != end_ && IsDigit(*p_)) takeDigit(*p_++, false);
         } else {
             return Fail(kJsonErrorInvalidNumber);
         }
-        const char16_t* intEnd = p_;
         if (p_ != end_ && *p_ == u'.') {
             ++p_;
             if (p_ == end_ || !IsDigit(*p_)) return Fail(kJsonErrorInvalidNumber);
-            while (p_ != end_ && IsDigit(*p_)) ++p_;
+            while (p_ != end_ && IsDigit(*p_)) takeDigit(*p_++, true);
         }
         if (p_ != end_ && (*p_ == u'e' || *p_ == u'E')) {
             ++p_;
-            if (p_ != end_ && (*p_ == u'+' || *p_ == u'-')) ++p_;
+            bool negativeExponent = false;
+            if (p_ != end_ && (*p_ == u'+' || *p_ == u'-')) negativeExponent = *p_++ == u'-';
             if (p_ == end_ || !IsDigit(*p_)) return Fail(kJsonErrorInvalidNumber);
-            while (p_ != end_ && IsDigit(*p_)) ++p_;
+            int written = 0;
+            while (p_ != end_ && IsDigit(*p_)) {
+                if (written < 100000) written = written * 10 + (*p_ - u'0');
+                ++p_;
+            }
+            exponent += negativeExponent ? -written : written;
         }
-        out = JsonValue::Number(ReadNumber(start, intEnd, p_));
+        double value;
+        if (significantDigits <= 15 && exponent >= -22 && exponent <= 22) {
+            // Both the significand and the power of ten are exact doubles, so one
+            // multiplication or division rounds correctly (Clinger's fast path).
+            static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const double m = static_cast<double>(significand);
+            value = exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
+            if (negative) value = -value;
+        } else {
+            value = ReadNumber(start, p_);
+        }
+        out = JsonValue::Number(value);
         return true;
     }
 
-    // [start, end) is a valid JSON number; [start, intEnd) its sign and integer part.
-    static double ReadNumber(const char16_t* start, const char16_t* intEnd, const char16_t* end) {
-        const bool negative = *start == u'-';
-        const std::size_t intDigits = static_cast<std::size_t>(intEnd - start) - (negative ? 1 : 0);
-        if (intEnd == end && intDigits <= 15) {
-            // Up to 15 digits are exact in a double: no rounding to get right.
-            long long value = 0;
-            for (const char16_t* q = intEnd - intDigits; q != intEnd; ++q) value = value * 10 + (*q - u'0');
-            return negative ? -static_cast<double>(value) : static_cast<double>(value);
-        }
+    // [start, end) is a valid JSON number.
+    static double ReadNumber(const char16_t* start, const char16_t* end) {
         std::string narrow(static_cast<std::size_t>(end - start), '\0');
         for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = static_cast<char>(start[i]);
         double value = 0;
@@ -263,6 +307,8 @@ class Parser {
     const char16_t* p_;
     const char16_t* end_;
     int depth_ = 0;
+    std::vector<JsonValue> items_;
+    std::vector<JsonMember> members_;
     JsonSyntaxError error_;
 };
 

@@ -47,6 +47,15 @@ void JsonObject::RebuildIndex(std::size_t slotCount) {
     for (std::size_t i = 0; i < members_.size(); ++i) IndexMember(i);
 }
 
+void JsonObject::Reserve(std::size_t count) {
+    members_.reserve(count);
+    if (count > kIndexFrom && slots_.size() < 2 * count) {
+        std::size_t slotCount = 64;
+        while (slotCount < 4 * count) slotCount *= 2;
+        RebuildIndex(slotCount);
+    }
+}
+
 void JsonObject::Set(std::u16string name, JsonValue value) {
     const std::size_t position = FindPosition(name);
     if (position < members_.size()) {
@@ -55,7 +64,7 @@ void JsonObject::Set(std::u16string name, JsonValue value) {
     }
     members_.push_back(JsonMember{std::move(name), std::move(value)});
     const std::size_t count = members_.size();
-    if (count <= kIndexFrom) return;
+    if (slots_.empty() && count <= kIndexFrom) return;
     // At most half the slots in use keeps the probe runs short.
     if (slots_.size() < 2 * count) {
         std::size_t slotCount = 64;

@@ -94,6 +94,9 @@ class JsonObject {
     // The value of member `position` (< Size()); its name cannot be changed through it.
     [[nodiscard]] JsonValue& ValueAt(std::size_t position) { return members_[position].value; }
 
+    // Makes room for `count` members in all, so that adding them moves nothing.
+    void Reserve(std::size_t count);
+
     // The member's value, or null when there is no member of that name.
     [[nodiscard]] JsonValue* Find(std::u16string_view name);
     [[nodiscard]] const JsonValue* Find(std::u16string_view name) const;
