@@ -184,7 +184,7 @@ bool ReadJson(std::string_view text, bool direct, JsonValue& out) {
     JsonSyntaxError error;
     if (!ParseJsonText(GbkToUnicode(text), out, error)) return false;
     if (direct || !out.IsString()) return true;
-    const std::u16string content = out.AsString();
+    const std::u16string content(out.AsString());
     return ParseJsonText(content, out, error);
 }
 
@@ -401,7 +401,7 @@ bool JsonDocument::Parse(std::string_view text, bool direct, ScriptErrorInfo* er
             return false;
         }
         if (!direct && value.IsString()) {
-            const std::u16string content = value.AsString();
+            const std::u16string content(value.AsString());
             if (!ParseJsonText(content, value, error)) {
                 if (errorInfo != nullptr) FillError(*errorInfo, error.code, content, error.offset);
                 return false;
@@ -670,7 +670,7 @@ double JsonDocument::GetNumber(std::string_view path) const {
                 return node->AsBoolean() ? 1 : 0;
             case JsonKind::kString: {
                 // The whole text must be the number: no spaces around it either.
-                const std::u16string& s = node->AsString();
+                const std::u16string_view s = node->AsString();
                 std::string narrow;
                 for (char16_t c : s) {
                     if (c > 0x7F || c == u' ') return 0;

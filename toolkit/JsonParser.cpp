@@ -60,12 +60,11 @@ class Parser {
                 return ParseObject(out);
             case u'[':
                 return ParseArray(out);
-            case u'"': {
-                std::u16string s;
-                if (!ParseString(s)) return false;
-                out = JsonValue::String(std::move(s));
+            case u'"':
+                scratch_.clear();
+                if (!ParseString(scratch_)) return false;
+                out = JsonValue::String(scratch_);
                 return true;
-            }
             case u't':
                 return ParseLiteral(u"true", JsonValue::Boolean(true), out);
             case u'f':
@@ -134,8 +133,10 @@ class Parser {
             for (;;) {
                 if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
                 if (*p_ != u'"') return Fail(kJsonErrorUnexpectedCharacter);
+                scratch_.clear();
+                if (!ParseString(scratch_)) return false;
                 members_.emplace_back();
-                if (!ParseString(members_.back().name)) return false;
+                members_.back().name.assign(scratch_);
                 SkipSpace();
                 if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
                 if (*p_ != u':') return Fail(kJsonErrorUnexpectedCharacter);
@@ -309,6 +310,7 @@ class Parser {
     int depth_ = 0;
     std::vector<JsonValue> items_;
     std::vector<JsonMember> members_;
+    std::u16string scratch_;  // the string being read, reused
     JsonSyntaxError error_;
 };
 

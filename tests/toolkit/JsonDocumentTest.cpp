@@ -332,9 +332,9 @@ TEST(JsonDocumentText, LoneSurrogateEscapesAreKept) {
     ASSERT_TRUE(json_detail::ParseJsonText(uR"(["\ud800", "\udc00\ud800", "\uD83D\uDE00"])",
                                            value, error));
     const auto& items = value.AsArray();
-    EXPECT_EQ(items[0].AsString(), std::u16string(1, u'\xD800'));
-    EXPECT_EQ(items[1].AsString(), (std::u16string{u'\xDC00', u'\xD800'}));
-    EXPECT_EQ(items[2].AsString(), (std::u16string{u'\xD83D', u'\xDE00'}));
+    EXPECT_EQ(std::u16string(items[0].AsString()), std::u16string(1, u'\xD800'));
+    EXPECT_EQ(std::u16string(items[1].AsString()), (std::u16string{u'\xDC00', u'\xD800'}));
+    EXPECT_EQ(std::u16string(items[2].AsString()), (std::u16string{u'\xD83D', u'\xDE00'}));
 }
 
 // Every BMP character but the surrogates, each through the JSON text form: the short

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,7 +42,7 @@ class JsonValue {
 
     [[nodiscard]] static JsonValue Boolean(bool value);
     [[nodiscard]] static JsonValue Number(double value);
-    [[nodiscard]] static JsonValue String(std::u16string value);
+    [[nodiscard]] static JsonValue String(std::u16string_view value);
     [[nodiscard]] static JsonValue Array(JsonArray value = {});
     [[nodiscard]] static JsonValue Object();
     [[nodiscard]] static JsonValue Object(JsonObject value);
@@ -55,13 +56,21 @@ class JsonValue {
     // Each accessor requires the matching kind.
     [[nodiscard]] bool AsBoolean() const { return boolean_; }
     [[nodiscard]] double AsNumber() const { return number_; }
-    [[nodiscard]] const std::u16string& AsString() const { return *string_; }
+    [[nodiscard]] std::u16string_view AsString() const {
+        return std::u16string_view(string_->Units(), string_->size);
+    }
     [[nodiscard]] JsonArray& AsArray() { return *array_; }
     [[nodiscard]] const JsonArray& AsArray() const { return *array_; }
     [[nodiscard]] JsonObject& AsObject() { return *object_; }
     [[nodiscard]] const JsonObject& AsObject() const { return *object_; }
 
    private:
+    // A string's length and units in one allocation.
+    struct StringRep {
+        std::size_t size;
+        [[nodiscard]] char16_t* Units() { return reinterpret_cast<char16_t*>(this + 1); }
+    };
+
     void Release() noexcept;
 
     JsonKind kind_;
@@ -69,7 +78,7 @@ class JsonValue {
         std::uint64_t bits_;  // what a move copies, whatever the kind
         bool boolean_;
         double number_;
-        std::u16string* string_;
+        StringRep* string_;
         JsonArray* array_;
         JsonObject* object_;
     };
@@ -111,12 +120,13 @@ class JsonObject {
    private:
     static constexpr std::size_t kIndexFrom = 8;  // smaller objects are searched in order
 
-    [[nodiscard]] std::size_t FindPosition(std::u16string_view name) const;
+    [[nodiscard]] std::size_t FindPosition(std::u16string_view name, std::uint64_t hash) const;
     void RebuildIndex(std::size_t slotCount);
-    void IndexMember(std::size_t position);
+    void IndexMember(std::size_t position, std::uint64_t hash);
 
     std::vector<JsonMember> members_;
-    std::vector<std::uint32_t> slots_;  // 0: empty, else member position + 1
+    // 0: empty; else the name's hash in the high 32 bits and member position + 1 in the low.
+    std::vector<std::uint64_t> slots_;
 };
 
 inline JsonValue JsonValue::Boolean(bool value) {
@@ -133,9 +143,11 @@ inline JsonValue JsonValue::Number(double value) {
     return v;
 }
 
-inline JsonValue JsonValue::String(std::u16string value) {
+inline JsonValue JsonValue::String(std::u16string_view value) {
     JsonValue v;
-    v.string_ = new std::u16string(std::move(value));
+    void* raw = ::operator new(sizeof(StringRep) + value.size() * sizeof(char16_t));
+    v.string_ = new (raw) StringRep{value.size()};
+    std::char_traits<char16_t>::copy(v.string_->Units(), value.data(), value.size());
     v.kind_ = JsonKind::kString;
     return v;
 }
@@ -164,7 +176,7 @@ inline JsonValue JsonValue::Object(JsonObject value) {
 inline void JsonValue::Release() noexcept {
     switch (kind_) {
         case JsonKind::kString:
-            delete string_;
+            ::operator delete(string_);
             break;
         case JsonKind::kArray:
             delete array_;
