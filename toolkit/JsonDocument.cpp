@@ -388,10 +388,15 @@ void JsonDocument::InitEngine() {
 }
 
 bool JsonDocument::Parse(std::string_view text, bool direct, ScriptErrorInfo* errorInfo) {
-    InitEngine();
-    JsonValue& root = engine_->root;
-    root = JsonValue();
     if (errorInfo != nullptr) *errorInfo = ScriptErrorInfo{};
+    try {
+        // A new engine, made with the null root at once rather than an empty object first.
+        engine_ = std::make_shared<JsonEngine>(JsonValue());
+    } catch (const std::exception&) {
+        if (errorInfo != nullptr) FillError(*errorInfo, kJsonErrorOutOfMemory, u"", 0);
+        return false;
+    }
+    JsonValue& root = engine_->root;
     try {
         const std::u16string unicode = GbkToUnicode(text);
         JsonValue value;

@@ -27,7 +27,11 @@ int HexValue(char16_t c) {
 class Parser {
    public:
     explicit Parser(std::u16string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+        // Room for a small answer's members and elements from the start.
+        items_.reserve(16);
+        members_.reserve(16);
+    }
 
     bool ParseDocument(JsonValue& out) {
         SkipSpace();

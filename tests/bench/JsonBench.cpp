@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -148,8 +149,17 @@ void OursParserOnly(benchmark::State& state, const Input& input) {
     }
 }
 
+// The conversions that OursParse makes: the text, and for the quote answer also the path
+// and the value read.
 void OursGbkToUnicode(benchmark::State& state, const Input& input) {
-    for (auto _ : state) benchmark::DoNotOptimize(json_detail::GbkToUnicode(input.gbk));
+    const bool quote = input.name == "quote";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(json_detail::GbkToUnicode(input.gbk));
+        if (quote) {
+            benchmark::DoNotOptimize(json_detail::GbkToUnicode("b[0]"));
+            benchmark::DoNotOptimize(json_detail::UnicodeToGbk(u"1.234"));
+        }
+    }
 }
 
 void RapidParse(benchmark::State& state, const Input& input) {
@@ -214,14 +224,17 @@ void NlohmannToText(benchmark::State& state, const Input& input) {
     for (auto _ : state) benchmark::DoNotOptimize(doc.dump());
 }
 
-// Keeps every run's time per iteration (in microseconds) for the ratios.
+// Keeps every benchmark's time per iteration (in microseconds) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
    public:
+    // The fastest repetition counts: the machine is shared, and noise only adds time.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            micros_[run.benchmark_name()] = perIteration * 1e6;
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double micros =
+                run.real_accumulated_time / static_cast<double>(run.iterations) * 1e6;
+            const auto [at, added] = micros_.emplace(run.run_name.function_name, micros);
+            if (!added) at->second = std::min(at->second, micros);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -250,35 +263,33 @@ bool PrintRatio(const char* label, double ours, double peer, double limit) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using Function = void (*)(benchmark::State&, const Input&);
+    // The fastest of three repetitions counts; the slow peer's run on the large object once.
+    const auto add = [](const std::string& name, Function function, const Input& input,
+                        bool once = false) {
+        auto* added = benchmark::RegisterBenchmark(name.c_str(), function, input);
+        added->Unit(benchmark::kMicrosecond);
+        if (once) {
+            added->Iterations(1)->Repetitions(1);
+        } else {
+            added->Repetitions(3)->ReportAggregatesOnly(false);
+        }
+    };
     for (const Input& input : Inputs()) {
-        const bool slowPeer = input.name == "object100k";  // ordered_json inserts in O(n)
-        benchmark::RegisterBenchmark(("Parse/" + input.name + "/ours").c_str(), OursParse, input)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Parse/" + input.name + "/oursParserOnly").c_str(),
-                                     OursParserOnly, input)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Parse/" + input.name + "/oursGbkToUnicode").c_str(),
-                                     OursGbkToUnicode, input)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Parse/" + input.name + "/rapidjson").c_str(), RapidParse,
-                                     input)
-            ->Unit(benchmark::kMicrosecond);
-        auto* nlohmann = benchmark::RegisterBenchmark(
-            ("Parse/" + input.name + "/nlohmannOrdered").c_str(), NlohmannParse, input);
-        nlohmann->Unit(benchmark::kMicrosecond);
-        if (slowPeer) nlohmann->Iterations(1);
+        const std::string prefix = "Parse/" + input.name;
+        add(prefix + "/ours", OursParse, input);
+        add(prefix + "/oursParserOnly", OursParserOnly, input);
+        add(prefix + "/oursGbkToUnicode", OursGbkToUnicode, input);
+        add(prefix + "/rapidjson", RapidParse, input);
+        // ordered_json finds each new member by a linear search: 100,000 of them take seconds.
+        add(prefix + "/nlohmannOrdered", NlohmannParse, input, input.name == "object100k");
     }
     const Input& mixed = Inputs()[1];
-    benchmark::RegisterBenchmark("ToText/mixed1MB/ours", OursToText, mixed)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ToText/mixed1MB/oursWriterOnly", OursWriterOnly, mixed)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ToText/mixed1MB/oursUnicodeToGbk", OursUnicodeToGbk, mixed)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ToText/mixed1MB/rapidjson", RapidToText, mixed)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ToText/mixed1MB/nlohmannOrdered", NlohmannToText, mixed)
-        ->Unit(benchmark::kMicrosecond);
+    add("ToText/mixed1MB/ours", OursToText, mixed);
+    add("ToText/mixed1MB/oursWriterOnly", OursWriterOnly, mixed);
+    add("ToText/mixed1MB/oursUnicodeToGbk", OursUnicodeToGbk, mixed);
+    add("ToText/mixed1MB/rapidjson", RapidToText, mixed);
+    add("ToText/mixed1MB/nlohmannOrdered", NlohmannToText, mixed);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -118,7 +118,7 @@ class JsonObject {
     bool Erase(std::u16string_view name);
 
    private:
-    static constexpr std::size_t kIndexFrom = 8;  // smaller objects are searched in order
+    static constexpr std::size_t kIndexFrom = 16;  // smaller objects are searched in order
 
     [[nodiscard]] std::size_t FindPosition(std::u16string_view name, std::uint64_t hash) const;
     void RebuildIndex(std::size_t slotCount);
@@ -195,5 +195,8 @@ inline void JsonValue::Release() noexcept {
 // The document engine: the root of one document, shared by every JsonDocument that refers
 // to it. A new engine holds an empty object.
 struct JsonEngine {
+    JsonEngine() = default;
+    explicit JsonEngine(json_detail::JsonValue initialRoot) : root(std::move(initialRoot)) {}
+
     json_detail::JsonValue root = json_detail::JsonValue::Object();
 };
