@@ -27,12 +27,12 @@ constexpr const char* kSystemCaDirectory = "/etc/ssl/certs";
 // of transfer handles, so that requests on fresh WinINet handles reuse connections.
 
 // An easy handle with the multi handle that drives it. Handles that ever used the cookie
-// store are kept apart from those that never did: libcurl keeps a handle's cookie engine on
-// across curl_easy_reset, and a request with INTERNET_FLAG_NO_COOKIES must neither send nor
-// store cookies.
+// store are kept apart from those that never did: a handle's cookie engine, once on, stays
+// on, and a request with INTERNET_FLAG_NO_COOKIES must neither send nor store cookies.
 struct Transfer {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    bool cookieEngineOn = false;
 };
 
 class CurlProcess {
@@ -54,7 +54,7 @@ public:
                 return transfer;
             }
         }
-        Transfer transfer{curl_easy_init(), curl_multi_init()};
+        Transfer transfer{curl_easy_init(), curl_multi_init(), false};
         if (!transfer.easy || !transfer.multi) {
             Free(transfer);
             return {};
@@ -494,11 +494,16 @@ CURLcode Perform(const Transfer& transfer, Exchange& exchange, long receiveTimeo
     return result;
 }
 
-void Configure(CURL* easy, const Leg& leg, const Request& request, const Settings& settings,
+void Configure(Transfer& transfer, const Leg& leg, const Request& request, const Settings& settings,
                const curl_slist* headers, LPVOID optional, DWORD optionalLength, Exchange& exchange) {
     const Session& session = *request.connection->session;
-    curl_easy_reset(easy);  // keeps the share, drops the options of the last leg
-    if (std::getenv("QA_DEBUG_CURL")) curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    CURL* easy = transfer.easy;
+    // Every option is set on every leg, so nothing of the last request or leg remains. No
+    // curl_easy_reset: in this libcurl it leaks the list of cookie files.
+    if (!(request.flags & INTERNET_FLAG_NO_COOKIES) && !transfer.cookieEngineOn) {
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the engine, once on, stays on
+        transfer.cookieEngineOn = true;
+    }
     std::string url = LegUrl(leg);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());  // libcurl copies every string option
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -514,9 +519,8 @@ void Configure(CURL* easy, const Leg& leg, const Request& request, const Setting
     // Set even when empty, so that no proxy variable of the environment steps in.
     curl_easy_setopt(easy, CURLOPT_PROXY, session.proxy.For(leg.https).c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, session.bypass.c_str());
-    if (!session.agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, session.agent.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, session.agent.empty() ? nullptr : session.agent.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    if (!(request.flags & INTERNET_FLAG_NO_COOKIES)) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -524,14 +528,18 @@ void Configure(CURL* easy, const Leg& leg, const Request& request, const Setting
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange);
 
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // GET, with a body expected
     if (leg.verb == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     if (leg.withBody) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(optionalLength));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, optional ? optional : "");
-        if (leg.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, leg.verb.c_str());
-    } else if (leg.verb != "GET" && leg.verb != "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, leg.verb.c_str());
     }
+    // libcurl names the verb after its mode (POST with a body, else HEAD or GET).
+    const char* modeVerb = leg.withBody ? "POST" : leg.verb == "HEAD" ? "HEAD" : "GET";
+    if (leg.verb != modeVerb) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, leg.verb.c_str());
 }
 
 // The leg a redirect leads to, from libcurl's resolved Location. False when the target is
@@ -590,7 +598,7 @@ bool Send(Request& request, LPCSTR headers, DWORD headersLength, LPVOID optional
         request.response = Response{};
         Exchange exchange{&request.response, false, false, Clock::now()};
         CurlList curlHeaders = CurlHeaders(lines, leg.withBody);
-        Configure(transfer.easy, leg, request, settings, curlHeaders.get(), optional,
+        Configure(transfer, leg, request, settings, curlHeaders.get(), optional,
                   optionalLength, exchange);
         CURLcode result = Perform(transfer, exchange, settings.receiveTimeoutMs);
         Response& response = request.response;
