@@ -2,6 +2,7 @@
 
 #include "app/InstrumentTable.h"
 #include "app/ProgramState.h"
+#include "app/RunHold.h"
 #include "app/Settings.h"
 #include "app/resources/WindowLayouts.h"
 #include "platform/runtime/DateTime.h"
@@ -69,11 +70,13 @@ void BindMainWindow(const Window& window) {
     for (const ControlName& name : kControlNames) {
         mainControls.*name.role = window.FindControl(name.layoutName);
     }
-    mainControls.runButton.OnClick(RunAdvice);
-    mainControls.selectAllButton.OnClick(ToggleSelectAllInstruments);
-    mainControls.clearButton.OnClick(ClearWorkAreas);
-    mainControls.showResultsButton.OnClick(ShowResults);
-    mainControls.instrumentList.OnItemCheckChanged(OnInstrumentCheckChanged);
+    // Clicks that would start another run or results phase, or change the areas or the
+    // ticks, are held off while one lasts (its pauses dispatch them).
+    mainControls.runButton.OnClick(HeldOffDuringRun(RunAdvice));
+    mainControls.selectAllButton.OnClick(HeldOffDuringRun(ToggleSelectAllInstruments));
+    mainControls.clearButton.OnClick(HeldOffDuringRun(ClearWorkAreas));
+    mainControls.showResultsButton.OnClick(HeldOffDuringRun(ShowResults));
+    mainControls.instrumentList.OnItemCheckChanged(TicksHeldDuringRun(OnInstrumentCheckChanged));
     mainControls.progressTimer.OnTick(OnProgressTimer);
     mainControls.titleClockTimer.OnTick(OnTitleClockTimer);
     mainControls.contactQqMenuItem.OnClick(ShowContactQqWindow);

@@ -44,6 +44,9 @@ void InitSettings() {
 }
 
 void ReleaseGlobals() {
+    // The request headers give back their texts first; the last answer's document is released
+    // by its destructor, as the last reference to it, when the state goes.
+    if (programState) programState->requestHeaders.ReleaseMembers();
     programState.reset();
     settings = Settings{};
     mainWindow = Window{};

@@ -39,6 +39,11 @@ class DesktopRecording {
         reaction_ = std::move(reaction);
     }
 
+    // With `wait`, recorded pauses also wait their time and dispatch window messages as
+    // without a recording (for measuring a run with its real pauses). Off by default.
+    void SetPausesWait(bool wait) { pausesWait_ = wait; }
+    [[nodiscard]] bool PausesWait() const { return pausesWait_; }
+
     // Used by the window layer.
     void Record(DesktopCall call);
 
@@ -46,6 +51,7 @@ class DesktopRecording {
     DesktopRecording* previous_;
     std::vector<DesktopCall> calls_;
     std::function<void(const DesktopCall&)> reaction_;
+    bool pausesWait_ = false;
 };
 
 // The recording in force, or nullptr when the real desktop is used.

@@ -249,7 +249,7 @@ void Pause(int milliseconds) {
         call.kind = DesktopCall::Kind::Pause;
         call.milliseconds = milliseconds;
         recording->Record(call);
-        return;
+        if (!recording->PausesWait()) return;
     }
     if (CurrentSession() == nullptr) return;
     QEventLoop loop;

@@ -49,6 +49,10 @@ constexpr DemoDay kDemoDays[] = {
     {0.9850, 0.9848, 1.0020, 1.0030, 0.9750},  // low already past the target
 };
 
+// Every quote answer says what it is, in the service's UTF-8.
+constexpr const char* kDemoNote = "演示数据，不是市场行情 (demo data, not market prices)";
+constexpr double kEarlierTick = 0.9995;
+
 std::string Number(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
@@ -152,6 +156,15 @@ void FakeServices::SetQuoteFault(Fault fault, const std::string& symbol) {
     symbolFaults_.emplace_back(symbol, fault);
 }
 
+void FakeServices::SetQuoteAnswer(const std::string& symbol, const std::string& body) {
+    std::lock_guard lock(mutex_);
+    if (body.empty()) {
+        quoteAnswers_.erase(symbol);
+    } else {
+        quoteAnswers_[symbol] = body;
+    }
+}
+
 std::vector<FakeServices::LoggedRequest> FakeServices::Log() const {
     std::lock_guard lock(mutex_);
     return log_;
@@ -205,14 +218,21 @@ void FakeServices::AnswerQuote(const ReceivedRequest& request, Reply& reply) {
     const std::string symbol = QueryValue(request.target, "symbol");
     const std::string exchName = QueryValue(request.target, "exchName");
     Fault fault;
+    std::string answer;
     {
         std::lock_guard lock(mutex_);
         fault = allQuotesFault_;
         for (const auto& [faultSymbol, symbolFault] : symbolFaults_) {
             if (faultSymbol == symbol) fault = symbolFault;
         }
+        if (const auto found = quoteAnswers_.find(symbol); found != quoteAnswers_.end())
+            answer = found->second;
     }
     if (AnswerFault(fault, reply)) return;
+    if (!answer.empty()) {
+        AnswerJson(reply, "200 OK", answer);
+        return;
+    }
 
     const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
     for (std::size_t i = 0; i < std::size(kDemoInstruments); ++i) {
@@ -222,12 +242,16 @@ void FakeServices::AnswerQuote(const ReceivedRequest& request, Reply& reply) {
             continue;
         }
         const DemoDay& day = kDemoDays[i % std::size(kDemoDays)];
-        auto price = [&](double factor) { return Number(demo.open * factor, demo.decimals); };
-        std::string json = "{\"note\":\"demo data, not market prices\",\"b\":[" + price(day.buy) +
-                           "],\"se\":[" + price(day.sell) + "]";
+        // The value first, then the value an earlier tick had.
+        auto prices = [&](double factor) {
+            return "[" + Number(demo.open * factor, demo.decimals) + "," +
+                   Number(demo.open * factor * kEarlierTick, demo.decimals) + "]";
+        };
+        std::string json = std::string("{\"note\":\"") + kDemoNote + "\",\"b\":" +
+                           prices(day.buy) + ",\"se\":" + prices(day.sell);
         if (fault != Fault::kMissingArrays) {
-            json += ",\"o\":[" + price(1.0) + "],\"p\":[" + price(day.prevClose) + "],\"h\":[" +
-                    price(day.high) + "],\"l\":[" + price(day.low) + "]";
+            json += ",\"o\":" + prices(1.0) + ",\"p\":" + prices(day.prevClose) +
+                    ",\"h\":" + prices(day.high) + ",\"l\":" + prices(day.low);
         }
         json += "}";
         AnswerJson(reply, "200 OK", json);
@@ -249,9 +273,7 @@ void FakeServices::AnswerStatus(const ReceivedRequest& request, Reply& reply) {
         std::lock_guard lock(mutex_);
         status = status_;
         version = version_;
-        fault = statusFault_ != Fault::kNone ? statusFault_
-                : query == kChoose8            ? versionFault_
-                                               : Fault::kNone;
+        fault = query == kChoose8 ? versionFault_ : statusFault_;
     }
     if (AnswerFault(fault, reply)) return;
 

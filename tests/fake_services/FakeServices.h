@@ -4,8 +4,12 @@
 // (GET /getQuote.php?exchName=..&symbol=..&st=..) with a table of demo quotes for all 44
 // instruments, and the status service over HTTP (GET /v1/api/whjy? + Base64 of "choose=12"
 // or "choose=8"). Every request is logged; per test, each service can be switched to a fault.
-// The demo quotes are made-up numbers for trying the program out, not market data.
+// The demo quotes are made-up numbers for trying the program out, not market data; each answer
+// says so in its "note" member. Each array holds the current value first and an earlier tick's
+// value behind it, as a live service sends more than one element.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -58,10 +62,13 @@ public:
 
     void SetStatus(Status status);
     void SetVersion(Version version);
-    void SetStatusFault(Fault fault);   // for both status queries
-    void SetVersionFault(Fault fault);  // for "choose=8" only
+    void SetStatusFault(Fault fault);   // for "choose=12" (and any other status query)
+    void SetVersionFault(Fault fault);  // for "choose=8"
     // A fault for the quotes of one symbol ("XAU", "EURUSD"), or of all when symbol is "".
     void SetQuoteFault(Fault fault, const std::string& symbol = "");
+    // The body of the quote answers for one symbol ("200 OK", JSON content type) in place of
+    // its demo quote; an empty body brings the demo quote back.
+    void SetQuoteAnswer(const std::string& symbol, const std::string& body);
 
     [[nodiscard]] std::vector<LoggedRequest> Log() const;
     void ClearLog();
@@ -83,6 +90,7 @@ private:
     Fault versionFault_ = Fault::kNone;
     Fault allQuotesFault_ = Fault::kNone;
     std::vector<std::pair<std::string, Fault>> symbolFaults_;
+    std::map<std::string, std::string> quoteAnswers_;
     std::vector<LoggedRequest> log_;
     std::function<void(const LoggedRequest&)> listener_;
     std::unique_ptr<LoopbackServer> quoteServer_;
