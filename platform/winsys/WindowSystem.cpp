@@ -253,6 +253,7 @@ void Pause(int milliseconds) {
     }
     if (CurrentSession() == nullptr) return;
     QEventLoop loop;
-    QTimer::singleShot(std::max(milliseconds, 0), &loop, &QEventLoop::quit);
+    // Precise: Qt's default for long waits is a coarse timer that may end up to 5 % early.
+    QTimer::singleShot(std::max(milliseconds, 0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
