@@ -47,6 +47,7 @@ void CompleteHeaders(Text& block, const Text& url, bool post) {
 Text ReceivedCookiesOf(const Text& responseHeaders) {
     constexpr std::string_view kName = "Set-Cookie:";
     Text cookies;
+    if (!Contains(responseHeaders, "Set-Cookie: ")) return cookies;  // most answers set none
     for (const Text& line : SplitText(responseHeaders, "\r\n")) {
         if (TextLeftOfDelimiter(line, ": ") != "Set-Cookie") continue;
         cookies += Contains(line, ";") ? TrimSpaces(TextBetween(line, kName, ";"))
