@@ -45,8 +45,8 @@ public:
         return process;
     }
 
-    // A transfer handle attached to the share. `easy` is null when
-    // libcurl could not make one.
+    // An idle transfer handle of the kind, or a new one attached to the share; `easy` is null
+    // when libcurl could not make one.
     Transfer Take(bool cookies) {
         {
             std::lock_guard lock(poolMutex_);
