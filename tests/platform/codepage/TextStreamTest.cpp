@@ -127,6 +127,16 @@ TEST_F(TextStreamTest, WriteOverwritesAtThePositionAndExtends) {
     EXPECT_EQ(FromBytes(stream_.Read().value()), "") << "the position is at the end";
 }
 
+TEST_F(TextStreamTest, LastReadHandsTheBytesOverAndCloses) {
+    ASSERT_TRUE(stream_.SetType(TextStream::kTypeBinary));
+    ASSERT_TRUE(stream_.Open());
+    ASSERT_TRUE(stream_.Write(ToBytes("abcd")));
+    ASSERT_TRUE(stream_.SetPosition(1));
+    EXPECT_EQ(FromBytes(std::move(stream_).Read().value()), "bcd");
+    EXPECT_FALSE(stream_.Read().has_value()) << "closed";
+    EXPECT_TRUE(stream_.Open()) << "usable again";
+}
+
 TEST_F(TextStreamTest, RefusesCallsThatDoNotFitItsState) {
     EXPECT_FALSE(stream_.Write(ToBytes("a"))) << "closed";
     EXPECT_FALSE(stream_.ReadText().has_value()) << "closed";
