@@ -53,7 +53,7 @@ struct GbkTables {
 
 // Writes units into a buffer of `capacity` units (no buffer: count only) and counts every
 // unit, also those that no longer fit: Overflowed() tells that the buffer was too small.
-// Units of the buffer behind Count() may have been written over; they mean nothing.
+// Nothing is written behind the units counted so far.
 template <typename Unit>
 class UnitWriter {
 public:
@@ -97,10 +97,14 @@ public:
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + taken));
             const auto mask = static_cast<unsigned>(_mm_movemask_epi8(v));
             const std::size_t ascii = mask == 0 ? 16 : std::countr_zero(mask);
-            if (Fits(16)) {
-                Store16(v, out_ + count_);  // what lies behind the ASCII bytes is written over later
+            // Whole blocks go at once; nothing is written behind the ASCII bytes, as a
+            // caller may rely on the buffer behind the result staying as it was.
+            if (ascii == 16 && Fits(16)) {
+                Store16(v, out_ + count_);
             } else if (Fits(ascii)) {
-                for (std::size_t i = 0; i < ascii; ++i) out_[count_ + i] = static_cast<Unit>(p[taken + i]);
+                for (std::size_t i = 0; i < ascii; ++i) {
+                    out_[count_ + i] = static_cast<Unit>(p[taken + i]);
+                }
             }
             count_ += ascii;
             taken += ascii;
@@ -124,10 +128,12 @@ public:
             const __m128i isAscii = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
             const auto mask = static_cast<unsigned>(_mm_movemask_epi8(isAscii));
             const std::size_t ascii = mask == 0xFFFF ? 8 : std::countr_zero(~mask) / 2;
-            if (Fits(8)) {
+            if (ascii == 8 && Fits(8)) {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(out_ + count_), _mm_packus_epi16(v, v));
             } else if (Fits(ascii)) {
-                for (std::size_t i = 0; i < ascii; ++i) out_[count_ + i] = static_cast<Unit>(p[taken + i]);
+                for (std::size_t i = 0; i < ascii; ++i) {
+                    out_[count_ + i] = static_cast<Unit>(p[taken + i]);
+                }
             }
             count_ += ascii;
             taken += ascii;
