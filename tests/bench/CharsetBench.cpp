@@ -193,6 +193,11 @@ bool PrintRatio(const RatioReporter& reporter, const char* what, const char* ben
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // One call of each side first: glibc's malloc raises its mmap threshold after the first
+    // large block is freed, and whichever side ran first would otherwise pay page faults on
+    // every call that the other is spared.
+    benchmark::DoNotOptimize(ConvertCharset(Answer()));
+    benchmark::DoNotOptimize(ConvertWithIconv(Answer()));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -144,6 +144,14 @@ public:
         return taken;
     }
 
+    // Copies n bytes as they stand.
+    void PutBytes(const unsigned char* p, std::size_t n)
+        requires(sizeof(Unit) == 1)
+    {
+        if (n != 0 && Fits(n)) std::memcpy(out_ + count_, p, n);
+        count_ += n;
+    }
+
     [[nodiscard]] std::size_t Count() const { return count_; }
     [[nodiscard]] bool Overflowed() const { return count_ > capacity_; }
 
@@ -278,6 +286,8 @@ public:
             w_.Put(static_cast<Byte>(code >> 8), static_cast<Byte>(code & 0xFF));
         }
     }
+    // Bytes known to be GBK characters.
+    void Bytes(const unsigned char* p, std::size_t n) { w_.PutBytes(p, n); }
     // Two bytes known to be a GBK character.
     void PutPair(unsigned char lead, unsigned char trail) {
         w_.Put(static_cast<Byte>(lead), static_cast<Byte>(trail));
@@ -425,13 +435,39 @@ void DecodeUtf16(const char16_t* p, std::size_t n, Sink& out) {
     out = sink;
 }
 
-// GBK bytes written again as GBK: what DecodeGbk into a GbkSink writes, with the named
-// pairs copied as they stand when the tables map one to one.
+// The length of the start of p[0, n) that is valid GBK made of named characters, which
+// GBK output writes as it stands when the tables map one to one.
+[[nodiscard]] inline std::size_t ValidGbkLength(const unsigned char* p, std::size_t n,
+                                                const GbkTables& tables) {
+    if (!tables.pairsRoundTrip) return 0;
+    UnitWriter<char> counter(nullptr, 0);
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            i += counter.TakeAscii(p + i, n - i);
+        } else if (IsGbkLeadByte(p[i]) && n - i >= 2 && IsGbkTrailByte(p[i + 1]) &&
+                   tables.pairs[p[i] - 0x81][p[i + 1] - 0x40] != 0) {
+            i += 2;
+        } else if (tables.single[p[i] - 0x80] != 0 &&
+                   tables.fromUnicode[tables.single[p[i] - 0x80]] == p[i]) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// GBK bytes written again as GBK: what DecodeGbk into a GbkSink writes. The valid start is
+// copied at once; the rest goes character by character.
 template <typename Byte>
 void NormalizeGbk(const unsigned char* p, std::size_t n, GbkSink<Byte>& out,
                   const GbkTables& tables) {
     GbkSink<Byte> sink = out;
     const unsigned char* const end = p + n;
+    const std::size_t valid = ValidGbkLength(p, n, tables);
+    sink.Bytes(p, valid);
+    p += valid;
     while (p < end) {
         const unsigned char b0 = *p;
         if (b0 < 0x80) {

@@ -106,6 +106,12 @@ TEST_F(TextStreamTest, ReplacesWhatCannotBeRead) {
     }
 }
 
+TEST_F(TextStreamTest, WritesInvalidGbkTextWithReplacements) {
+    // Valid text first, so that the invalid bytes come behind a stretch copied at once.
+    EXPECT_EQ(HexOf(StoreText("中a\xB0" "1\xFF\xA2\xA0中", "GBK")),
+              "D6 D0 61 3F 31 3F 3F D6 D0");
+}
+
 TEST_F(TextStreamTest, RefusesAnUnknownCharsetAndKeepsTheOldOne) {
     EXPECT_EQ(stream_.Charset(), "Unicode");
     EXPECT_FALSE(stream_.SetCharset("UTF-7"));
