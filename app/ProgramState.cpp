@@ -1,0 +1,3 @@
+#include "app/ProgramState.h"
+
+std::unique_ptr<ProgramState> programState;
