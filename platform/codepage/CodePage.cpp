@@ -1,96 +1,76 @@
 #include "platform/codepage/CodePage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <climits>
 #include <cstring>
-#include <string>
+
+#include "platform/codepage/detail/Transcode.h"
 
 namespace {
 
-const char* IconvName(UINT codePage) {
-    switch (codePage) {
-        case CP_ACP:
-        case CP_GBK:
-            return "CP936";
-        case CP_UTF8:
-            return "UTF-8";
-        default:
-            return nullptr;
-    }
-}
+using namespace codepage_detail;
 
-// Runs iconv over the whole input, putting `replacement` (in the target encoding) in place of
-// every input unit that cannot be converted and stepping over `skip` bytes of input for it.
-bool ConvertAll(const char* from, const char* to, const char* in, std::size_t inLength,
-                std::string& out, const std::string& replacement, std::size_t skip) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    out.clear();
-    char buffer[4096];
-    char* inPtr = const_cast<char*>(in);
-    std::size_t inLeft = inLength;
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, outPtr);
-        if (rc != static_cast<std::size_t>(-1)) continue;
-        if (errno == E2BIG) continue;
-        // EILSEQ or EINVAL (truncated at the end): replace one unit and go on.
-        out += replacement;
-        const std::size_t step = inLeft < skip ? inLeft : skip;
-        inPtr += step;
-        inLeft -= step;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(cd);
-    return true;
+// The result of a conversion that counted `count` units into a buffer of `capacity`
+// (0: counting only), as the Windows calls report it.
+int Result(const std::size_t count, const int capacity) {
+    if (count > static_cast<std::size_t>(INT_MAX)) return 0;
+    if (capacity > 0 && count > static_cast<std::size_t>(capacity)) return 0;
+    return static_cast<int>(count);
 }
 
 }  // namespace
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int cbMultiByte,
+int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, const char* source, int cbMultiByte,
                         WCHAR* target, int cchWideChar) {
-    const char* name = IconvName(codePage);
-    if (name == nullptr || source == nullptr || cbMultiByte == 0 || cchWideChar < 0) return 0;
-    const std::size_t length =
-        cbMultiByte < 0 ? std::strlen(source) + 1 : static_cast<std::size_t>(cbMultiByte);
-    const std::string replacement = codePage == CP_UTF8 ? std::string("\xFD\xFF", 2)
-                                                        : std::string("?\0", 2);
-    std::string out;
-    if (!ConvertAll(name, "UTF-16LE", source, length, out, replacement, 1)) return 0;
-    const int units = static_cast<int>(out.size() / 2);
-    if (cchWideChar == 0) return units;
-    if (units > cchWideChar) return 0;
-    std::memcpy(target, out.data(), out.size());
-    return units;
+    if (source == nullptr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0) return 0;
+    if (cchWideChar > 0 && target == nullptr) return 0;
+    if (codePage != CP_UTF8 && codePage != CP_GBK && codePage != CP_ACP) return 0;
+    const std::size_t length = cbMultiByte == -1 ? std::strlen(source) + 1
+                                                 : static_cast<std::size_t>(cbMultiByte);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(source);
+    Utf16Sink sink(UnitWriter<char16_t>(cchWideChar > 0 ? target : nullptr,
+                                         static_cast<std::size_t>(cchWideChar)));
+    if (codePage == CP_UTF8) {
+        DecodeUtf8(bytes, length, sink);
+    } else {
+        DecodeGbk(bytes, length, sink, Gbk());
+    }
+    return Result(sink.Writer().Count(), cchWideChar);
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int cchWideChar,
+int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const WCHAR* source, int cchWideChar,
                         char* target, int cbMultiByte, const char* defaultChar,
                         BOOL* usedDefaultChar) {
-    const char* name = IconvName(codePage);
-    if (name == nullptr || source == nullptr || cchWideChar == 0 || cbMultiByte < 0) return 0;
-    const std::size_t units =
-        cchWideChar < 0 ? static_cast<std::size_t>(lstrlenW(source)) + 1
-                        : static_cast<std::size_t>(cchWideChar);
-    const std::string replacement = codePage == CP_UTF8 ? std::string("\xEF\xBF\xBD") : "?";
-    std::string out;
-    if (!ConvertAll("UTF-16LE", name, reinterpret_cast<const char*>(source), units * 2, out,
-                    replacement, 2)) {
+    if (source == nullptr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0) return 0;
+    if (cbMultiByte > 0 && target == nullptr) return 0;
+    const std::size_t units = cchWideChar == -1 ? static_cast<std::size_t>(lstrlenW(source)) + 1
+                                                : static_cast<std::size_t>(cchWideChar);
+    const UnitWriter<char> writer(cbMultiByte > 0 ? target : nullptr,
+                                  static_cast<std::size_t>(cbMultiByte));
+    std::size_t count = 0;
+    if (codePage == CP_UTF8) {
+        if (defaultChar != nullptr || usedDefaultChar != nullptr) return 0;
+        Utf8Sink<char> sink(writer);
+        DecodeUtf16(source, units, sink);
+        count = sink.Writer().Count();
+    } else if (codePage == CP_GBK || codePage == CP_ACP) {
+        GbkSink<char> sink(writer, Gbk());
+        if (defaultChar != nullptr && defaultChar[0] != '\0') {
+            const auto first = static_cast<unsigned char>(defaultChar[0]);
+            const auto second = static_cast<unsigned char>(defaultChar[1]);
+            sink.SetDefault(first, second, IsGbkLeadByte(first) && IsGbkTrailByte(second));
+        }
+        DecodeUtf16(source, units, sink);
+        if (usedDefaultChar != nullptr) *usedDefaultChar = sink.UsedDefault() ? 1 : 0;
+        count = sink.Writer().Count();
+    } else {
         return 0;
     }
-    const int bytes = static_cast<int>(out.size());
-    if (cbMultiByte == 0) return bytes;
-    if (bytes > cbMultiByte) return 0;
-    std::memcpy(target, out.data(), out.size());
-    return bytes;
+    return Result(count, cbMultiByte);
 }
 
 int lstrlenW(const WCHAR* text) {
     if (text == nullptr) return 0;
-    int n = 0;
-    while (text[n] != 0) ++n;
-    return n;
+    const WCHAR* p = text;
+    while (*p != 0) ++p;
+    return static_cast<int>(p - text);
 }
