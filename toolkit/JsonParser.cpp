@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -163,10 +164,7 @@ class Parser {
         }
         --depth_;
         JsonObject object;
-        object.Reserve(members_.size() - base);
-        for (std::size_t i = base; i < members_.size(); ++i) {
-            object.Set(std::move(members_[i].name), std::move(members_[i].value));
-        }
+        object.SetMany(std::span<JsonMember>(members_).subspan(base));
         members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
         out = JsonValue::Object(std::move(object));
         return true;

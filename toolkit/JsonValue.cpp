@@ -59,8 +59,10 @@ void JsonObject::RebuildIndex(std::size_t slotCount) {
 void JsonObject::Reserve(std::size_t count) {
     members_.reserve(count);
     if (count > kIndexFrom && slots_.size() < 2 * count) {
+        // The smallest table that stays at most half full: a large object's index is read
+        // at random places, so its size decides how much of it the cache holds.
         std::size_t slotCount = 64;
-        while (slotCount < 4 * count) slotCount *= 2;
+        while (slotCount < 2 * count) slotCount *= 2;
         RebuildIndex(slotCount);
     }
 }
@@ -68,6 +70,10 @@ void JsonObject::Reserve(std::size_t count) {
 void JsonObject::Set(std::u16string name, JsonValue value) {
     const bool indexed = !slots_.empty() || members_.size() >= kIndexFrom;
     const std::uint64_t hash = indexed ? HashName(name) : 0;
+    SetHashed(std::move(name), std::move(value), hash);
+}
+
+void JsonObject::SetHashed(std::u16string name, JsonValue value, std::uint64_t hash) {
     const std::size_t position = FindPosition(name, hash);
     if (position < members_.size()) {
         members_[position].value = std::move(value);
@@ -75,7 +81,7 @@ void JsonObject::Set(std::u16string name, JsonValue value) {
     }
     members_.push_back(JsonMember{std::move(name), std::move(value)});
     const std::size_t count = members_.size();
-    if (!indexed) return;
+    if (slots_.empty() && count <= kIndexFrom) return;
     // At most half the slots in use keeps the probe runs short.
     if (slots_.size() < 2 * count) {
         std::size_t slotCount = 64;
@@ -83,6 +89,24 @@ void JsonObject::Set(std::u16string name, JsonValue value) {
         RebuildIndex(slotCount);
     } else {
         IndexMember(count - 1, hash);
+    }
+}
+
+void JsonObject::SetMany(std::span<JsonMember> from) {
+    Reserve(members_.size() + from.size());
+    if (slots_.empty()) {
+        for (JsonMember& member : from) SetHashed(std::move(member.name), std::move(member.value), 0);
+        return;
+    }
+    // Each insertion reads one slot at a random place; reading a few members ahead hides
+    // the cache misses that otherwise cost more than the rest of the parse.
+    constexpr std::size_t kAhead = 8;
+    std::vector<std::uint64_t> hashes(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) hashes[i] = HashName(from[i].name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i + kAhead < from.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+        SetHashed(std::move(from[i].name), std::move(from[i].value), hashes[i]);
     }
 }
 

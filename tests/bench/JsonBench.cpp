@@ -250,8 +250,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 // Prints one ratio; false when it exceeds its limit (0: no limit).
 bool PrintRatio(const char* label, double ours, double peer, double limit) {
-    const double ratio = peer > 0 ? ours / peer : 0;
-    const bool ok = limit == 0 || (peer > 0 && ratio <= limit);
+    if (ours == 0 || peer == 0) return true;  // not run (filtered out)
+    const double ratio = ours / peer;
+    const bool ok = limit == 0 || ratio <= limit;
     if (limit > 0) {
         std::printf("  %-44s %8.2f  (limit %.0f) %s\n", label, ratio, limit, ok ? "ok" : "OVER");
     } else {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,6 +115,10 @@ class JsonObject {
     // a new one is added at the end.
     void Set(std::u16string name, JsonValue value);
 
+    // Sets each of `from` in order as Set does, moving names and values out of it. Faster
+    // than one Set after another for a large object: the index is sized once and read ahead.
+    void SetMany(std::span<JsonMember> from);
+
     // Removes the member of that name; false when there is none.
     bool Erase(std::u16string_view name);
 
@@ -123,6 +128,8 @@ class JsonObject {
     [[nodiscard]] std::size_t FindPosition(std::u16string_view name, std::uint64_t hash) const;
     void RebuildIndex(std::size_t slotCount);
     void IndexMember(std::size_t position, std::uint64_t hash);
+    // Set with the name's hash already known (any value while the object has no index yet).
+    void SetHashed(std::u16string name, JsonValue value, std::uint64_t hash);
 
     std::vector<JsonMember> members_;
     // 0: empty; else the name's hash in the high 32 bits and member position + 1 in the low.
