@@ -576,7 +576,7 @@ bool JsonDocument::AppendArrayItem(std::string_view item, std::string_view path,
         }
         JsonArray& items = node->AsArray();
         if (atFront) {
-            items.insert(items.begin(), std::move(value));
+            items.insert(0, std::move(value));
         } else {
             items.push_back(std::move(value));
         }
@@ -624,7 +624,7 @@ bool JsonDocument::RemoveArrayItem(int index, std::string_view path) {
         long long at = index;
         if (at < 0) at = std::max(0LL, at + static_cast<long long>(items.size()));
         if (static_cast<std::size_t>(at) < items.size()) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+            items.erase(static_cast<std::size_t>(at));
         }
         return true;
     } catch (const std::exception&) {

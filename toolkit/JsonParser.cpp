@@ -122,10 +122,11 @@ class Parser {
             }
         }
         --depth_;
-        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
-        out = JsonValue::Array(
-            JsonArray(std::make_move_iterator(first), std::make_move_iterator(items_.end())));
-        items_.erase(first, items_.end());
+        out = JsonValue::Array();
+        JsonArray& array = out.AsArray();
+        array.reserve(items_.size() - base);
+        for (std::size_t i = base; i < items_.size(); ++i) array.push_back(std::move(items_[i]));
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
         return true;
     }
 

@@ -12,6 +12,7 @@
 #include "platform/codepage/CodePage.h"
 #include "tests/support/GbkAssert.h"
 #include "toolkit/detail/JsonParser.h"
+#include "toolkit/detail/JsonUnicode.h"
 
 namespace {
 
@@ -335,6 +336,20 @@ TEST(JsonDocumentText, LoneSurrogateEscapesAreKept) {
     EXPECT_EQ(std::u16string(items[0].AsString()), std::u16string(1, u'\xD800'));
     EXPECT_EQ(std::u16string(items[1].AsString()), (std::u16string{u'\xDC00', u'\xD800'}));
     EXPECT_EQ(std::u16string(items[2].AsString()), (std::u16string{u'\xD83D', u'\xDE00'}));
+}
+
+TEST(JsonUnicode, ConversionInPiecesCutsBetweenCharacters) {
+    const Text gbk = std::string("a中b文字c") + kTrailBackslash + "d";
+    const std::u16string whole = json_detail::GbkToUnicode(gbk);
+    EXPECT_EQ(whole, u"a中b文字c乗d");
+    for (std::size_t piece = 1; piece <= 4; ++piece) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(json_detail::GbkToUnicode(gbk, piece), whole);
+        EXPECT_GBK_EQ(json_detail::UnicodeToGbk(whole, piece), gbk);
+    }
+    // Outside the BMP GBK has nothing: a pair is one character, so one "?".
+    EXPECT_EQ(json_detail::UnicodeToGbk(u"a\U0001F600b\xD800"), "a?b?");
+    EXPECT_EQ(json_detail::UnicodeToGbk(u"\xDC00\xD800", 1), "??");
 }
 
 // Every BMP character but the surrogates, each through the JSON text form: the short
