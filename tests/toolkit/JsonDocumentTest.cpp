@@ -285,6 +285,8 @@ TEST(JsonDocumentNumbers, PlainAndJsonForms) {
         {"1e400", "Infinity", "null"},
         {"-1e400", "-Infinity", "null"},
         {"1e-400", "0", "0"},
+        {"-1e99999999999999999999999", "-Infinity", "null"},
+        {"1.5e-99999999999999999999999", "0", "0"},
         {"2.2250738585072014e-308", "2.2250738585072014e-308", "2.2250738585072014e-308"},
     };
     for (const Case& c : cases) {
@@ -494,7 +496,7 @@ TEST(JsonDocumentReading, TypesOfNodes) {
 
 TEST(JsonDocumentReading, GetNumberOfEachKind) {
     const JsonDocument doc = Parsed(
-        R"({"x":-2.5,"t":true,"f":false,"s":"12.5","e":"1e3","big":"1e400","sp":" 12",)"
+        R"({"x":-2.5,"t":true,"f":false,"s":"12.5","e":"1e3","big":"1e99999999999999999999","sp":" 12",)"
         R"("w":"12abc","h":"0x10","n":null,"o":{},"a":[1]})");
     EXPECT_EQ(doc.GetNumber("x"), -2.5);
     EXPECT_EQ(doc.GetNumber("t"), 1);
