@@ -109,13 +109,22 @@ void JsonObject::SetMany(std::span<JsonMember> from) {
     }
     // Each insertion reads one slot at a random place; reading a few members ahead hides
     // the cache misses that otherwise cost more than the rest of the parse.
-    constexpr std::size_t kAhead = 8;
-    std::vector<std::uint64_t> hashes(from.size());
-    for (std::size_t i = 0; i < from.size(); ++i) hashes[i] = HashName(from[i].name);
+    constexpr std::size_t kAhead = 16;  // a power of two: the ring of hashes below
+    std::uint64_t hashes[kAhead];
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        if (i + kAhead < from.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
-        SetHashed(std::move(from[i]), hashes[i]);
+    const std::size_t count = from.size();
+    for (std::size_t i = 0; i < kAhead && i < count; ++i) {
+        hashes[i] = HashName(from[i].name);
+        __builtin_prefetch(&slots_[hashes[i] & mask]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t hash = hashes[i % kAhead];
+        if (i + kAhead < count) {
+            const std::uint64_t ahead = HashName(from[i + kAhead].name);
+            hashes[i % kAhead] = ahead;
+            __builtin_prefetch(&slots_[ahead & mask]);
+        }
+        SetHashed(std::move(from[i]), hash);
     }
 }
 
