@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <span>
 #include <string>
 #include <system_error>
@@ -26,7 +25,7 @@ int HexValue(char16_t c) {
 
 // Recursive descent; the depth bound keeps the recursion far from the end of the stack.
 class Parser {
-   public:
+  public:
     explicit Parser(std::u16string_view text)
         : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
         // Room for a small answer's members and elements from the start.
@@ -44,11 +43,11 @@ class Parser {
 
     [[nodiscard]] JsonSyntaxError Error() const { return error_; }
 
-   private:
+  private:
     bool Fail(int code) {
         if (error_.code == 0) {
-            error_.code = p_ == end_ && code != kJsonErrorTrailingText ? kJsonErrorUnexpectedEnd
-                                                                        : code;
+            error_.code =
+                p_ == end_ && code != kJsonErrorTrailingText ? kJsonErrorUnexpectedEnd : code;
             error_.offset = static_cast<std::size_t>(p_ - begin_);
         }
         return false;

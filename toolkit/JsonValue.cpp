@@ -9,9 +9,7 @@ namespace json_detail {
 
 namespace {
 
-std::uint64_t HashName(std::u16string_view name) {
-    return std::hash<std::u16string_view>{}(name);
-}
+std::uint64_t HashName(std::u16string_view name) { return std::hash<std::u16string_view>{}(name); }
 
 constexpr std::uint64_t kPositionMask = 0xFFFFFFFFu;
 

@@ -37,7 +37,7 @@ Bytes Utf8ToGbk(const Bytes& utf8) {
 }
 
 struct Outcome {
-    bool parsed;      // no error reported (the root may still be null)
+    bool parsed;  // no error reported (the root may still be null)
     bool rootNotNull;
 };
 
@@ -61,7 +61,7 @@ std::vector<fs::path> FilesStartingWith(char prefix) {
 }
 
 class JsonConformance : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override {
         if (!fs::is_directory(QA_JSON_TEST_SUITE_DIR)) {
             GTEST_SKIP() << "JSONTestSuite folder not found: " << QA_JSON_TEST_SUITE_DIR

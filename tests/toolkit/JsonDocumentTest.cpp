@@ -1,5 +1,3 @@
-#include "toolkit/JsonDocument.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "platform/codepage/CodePage.h"
 #include "tests/support/GbkAssert.h"
+#include "toolkit/JsonDocument.h"
 #include "toolkit/detail/JsonParser.h"
 #include "toolkit/detail/JsonUnicode.h"
 
@@ -121,11 +120,11 @@ TEST(JsonDocumentParse, FailureLeavesANullRootThatStillWorks) {
 
 TEST(JsonDocumentParse, RefusesWhatStrictJsonRefuses) {
     const char* bad[] = {
-        "[1,]",        "{\"a\":1,}",  "[01]",      "['a']",        "[NaN]",
-        "[Infinity]",  "[-]",         "[1.]",      "[.5]",         "[1e]",
-        "[+1]",        "/*c*/[]",     "[] //c",    "[1 2]",        "{\"a\" 1}",
-        "{a:1}",       "\"\t\"",      "[\"\\x41\"]", "[\"\\u12\"]", "[\x0C]",
-        "[true false]", "[nul]",      "{\"a\":1}}", "[] []",       "\"abc",
+        "[1,]",         "{\"a\":1,}", "[01]",        "['a']",       "[NaN]",
+        "[Infinity]",   "[-]",        "[1.]",        "[.5]",        "[1e]",
+        "[+1]",         "/*c*/[]",    "[] //c",      "[1 2]",       "{\"a\" 1}",
+        "{a:1}",        "\"\t\"",     "[\"\\x41\"]", "[\"\\u12\"]", "[\x0C]",
+        "[true false]", "[nul]",      "{\"a\":1}}",  "[] []",       "\"abc",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -143,7 +142,10 @@ TEST(JsonDocumentParse, ControlCharactersInStringsAreRefused) {
         EXPECT_FALSE(JsonDocument().Parse(text, true, &info));
         EXPECT_EQ(info.number, kJsonErrorControlCharacter);
     }
-    EXPECT_TRUE(JsonDocument().Parse("\"a\x7F" "b\"", true));
+    EXPECT_TRUE(
+        JsonDocument().Parse("\"a\x7F"
+                             "b\"",
+                             true));
 }
 
 TEST(JsonDocumentParse, ZeroByteIsNeverDroppedIntoAValidText) {
@@ -246,7 +248,8 @@ TEST(JsonDocumentParse, FiftyMegabyteStringParsesWhole) {
 
 TEST(JsonDocumentParse, LargeObjectKeepsOrderAndFindsEveryMember) {
     std::string text = "{";
-    for (int i = 0; i < 20000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    for (int i = 0; i < 20000; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
     text += "\"k5\":-5,\"k19999\":-1}";
     const JsonDocument doc = Parsed(text);
     std::vector<Text> names;
@@ -332,8 +335,8 @@ TEST(JsonDocumentText, CharactersGbkLacksLeaveAsQuestionMarks) {
 TEST(JsonDocumentText, LoneSurrogateEscapesAreKept) {
     json_detail::JsonValue value;
     json_detail::JsonSyntaxError error;
-    ASSERT_TRUE(json_detail::ParseJsonText(uR"(["\ud800", "\udc00\ud800", "\uD83D\uDE00"])",
-                                           value, error));
+    ASSERT_TRUE(
+        json_detail::ParseJsonText(uR"(["\ud800", "\udc00\ud800", "\uD83D\uDE00"])", value, error));
     const auto& items = value.AsArray();
     EXPECT_EQ(std::u16string(items[0].AsString()), std::u16string(1, u'\xD800'));
     EXPECT_EQ(std::u16string(items[1].AsString()), (std::u16string{u'\xDC00', u'\xD800'}));
@@ -376,14 +379,29 @@ TEST(JsonDocumentText, EscapeTableCharacterByCharacter) {
         if (c != 0) text += ',', want += ',';
         text += escape;
         switch (c) {
-            case '"': want += R"("\"")"; continue;
-            case '\\': want += R"("\\")"; continue;
-            case 0x08: want += R"("\b")"; continue;
-            case 0x09: want += R"("\t")"; continue;
-            case 0x0A: want += R"("\n")"; continue;
-            case 0x0C: want += R"("\f")"; continue;
-            case 0x0D: want += R"("\r")"; continue;
-            default: break;
+            case '"':
+                want += R"("\"")";
+                continue;
+            case '\\':
+                want += R"("\\")";
+                continue;
+            case 0x08:
+                want += R"("\b")";
+                continue;
+            case 0x09:
+                want += R"("\t")";
+                continue;
+            case 0x0A:
+                want += R"("\n")";
+                continue;
+            case 0x0C:
+                want += R"("\f")";
+                continue;
+            case 0x0D:
+                want += R"("\r")";
+                continue;
+            default:
+                break;
         }
         if (inTable(c)) {
             std::snprintf(escape, sizeof escape, "\"\\u%04x\"", c);
@@ -403,9 +421,9 @@ TEST(JsonDocumentText, EscapeTableCharacterByCharacter) {
     ASSERT_EQ(got.size(), want.size());
     const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin());
     EXPECT_TRUE(mismatch.first == got.end())
-        << "first difference near: " << got.substr(static_cast<std::size_t>(
-                                              std::max<long>(0, mismatch.first - got.begin() - 12)),
-                                          24);
+        << "first difference near: "
+        << got.substr(
+               static_cast<std::size_t>(std::max<long>(0, mismatch.first - got.begin() - 12)), 24);
 }
 
 TEST(JsonDocumentPaths, ResolveToAbsoluteForm) {
@@ -455,13 +473,26 @@ TEST(JsonDocumentPaths, StepsOfEveryKind) {
         const char* want;
     };
     const Case cases[] = {
-        {"a['b.c'][0]", "10"},     {"a[\"b.c\"][1].d", "x"}, {"a[0]", "zero"},
-        {"a['']", "empty"},        {"arr[0][1]", "6"},       {"[\"arr\"][0][0]", "5"},
-        {"arr[0][2]", ""},         {"arr[00]", "5,6"},       {"arr[99999999999999999999]", ""},
-        {"arr.0", ""},             {"a.b.c", ""},            {"a[b]", ""},
-        {"a[", ""},                {"a['b.c'", ""},          {"a.", ""},
-        {"a..b", ""},              {"k]", "1"},              {"arr[0].x", ""},
-        {"a['b.c'][0].x", ""},     {"arr[-1]", ""},
+        {"a['b.c'][0]", "10"},
+        {"a[\"b.c\"][1].d", "x"},
+        {"a[0]", "zero"},
+        {"a['']", "empty"},
+        {"arr[0][1]", "6"},
+        {"[\"arr\"][0][0]", "5"},
+        {"arr[0][2]", ""},
+        {"arr[00]", "5,6"},
+        {"arr[99999999999999999999]", ""},
+        {"arr.0", ""},
+        {"a.b.c", ""},
+        {"a[b]", ""},
+        {"a[", ""},
+        {"a['b.c'", ""},
+        {"a.", ""},
+        {"a..b", ""},
+        {"k]", "1"},
+        {"arr[0].x", ""},
+        {"a['b.c'][0].x", ""},
+        {"arr[-1]", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

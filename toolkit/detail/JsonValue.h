@@ -21,7 +21,7 @@ class JsonObject;
 // elements, owned by the JsonValue it lives in (reached through JsonValue::AsArray). Not
 // copyable or movable by itself.
 class JsonArray {
-   public:
+  public:
     JsonArray(const JsonArray&) = delete;
     JsonArray& operator=(const JsonArray&) = delete;
 
@@ -43,7 +43,7 @@ class JsonArray {
     // Grows with nulls or shrinks to `count` elements.
     void resize(std::size_t count);
 
-   private:
+  private:
     friend class JsonValue;
     struct Block {
         std::size_t size;
@@ -64,7 +64,7 @@ enum class JsonKind : std::uint8_t { kNull, kBoolean, kNumber, kString, kArray, 
 // One JSON value in 16 bytes: the kind and either the scalar or an owned pointer to the
 // string, array or object. Move-only; a moved-from value is null.
 class JsonValue {
-   public:
+  public:
     JsonValue() noexcept : kind_(JsonKind::kNull), bits_(0) {}
     ~JsonValue() {
         if (Owns()) Release();
@@ -111,7 +111,7 @@ class JsonValue {
     [[nodiscard]] JsonObject& AsObject() { return *object_; }
     [[nodiscard]] const JsonObject& AsObject() const { return *object_; }
 
-   private:
+  private:
     [[nodiscard]] bool Owns() const { return kind_ > JsonKind::kNumber; }
 
     // A string's length and units in one allocation.
@@ -143,7 +143,7 @@ struct JsonMember {
 // no longer small, an open-addressing hash index of member positions, so that lookups and
 // insertions cost O(1) on average however large the object grows.
 class JsonObject {
-   public:
+  public:
     JsonObject() = default;
     JsonObject(JsonObject&&) noexcept = default;
     JsonObject& operator=(JsonObject&&) noexcept = default;
@@ -171,7 +171,7 @@ class JsonObject {
     // Removes the member of that name; false when there is none.
     bool Erase(std::u16string_view name);
 
-   private:
+  private:
     static constexpr std::size_t kIndexFrom = 16;  // smaller objects are searched in order
 
     [[nodiscard]] std::size_t FindPosition(std::u16string_view name, std::uint64_t hash) const;
