@@ -1,5 +1,6 @@
 #include "platform/runtime/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -55,6 +56,8 @@ double ReadDecimal(std::string_view number) {
         const std::size_t e = number.find_first_of("eE");
         if (e != std::string_view::npos) {
             exponent = std::strtol(std::string(number.substr(e + 1)).c_str(), nullptr, 10);
+            // strtol saturates a huge exponent at LONG_MAX; keep room for the digit count.
+            exponent = std::clamp(exponent, -(1L << 61), 1L << 61);
         }
         const std::string_view mantissa = number.substr(0, e);
         const std::size_t point = mantissa.find('.');
@@ -86,42 +89,52 @@ Text NumberToText(double value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return "0";
 
-    // Shortest round-trip digits in scientific form: d[.ddd]e(+|-)xx.
+    // Shortest round-trip digits in scientific form: d[.ddd]e(+|-)xx. Built in place on the
+    // stack: the JSON writer calls this once per number.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                       std::chars_format::scientific);
-    const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e)) {
-        if (c != '.') digits += c;
+    char digits[32];
+    int k = 0;
+    const char* p = buffer;
+    for (; p != result.ptr && *p != 'e'; ++p) {
+        if (*p != '.') digits[k++] = *p;
     }
-    const int k = static_cast<int>(digits.size());
-    const int n = std::atoi(std::string(sci.substr(e + 1)).c_str()) + 1;  // ECMA-262's n
+    ++p;  // 'e'
+    const bool negativeExponent = *p++ == '-';
+    int exponent = 0;
+    for (; p != result.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    const int n = (negativeExponent ? -exponent : exponent) + 1;  // ECMA-262's n
 
-    std::string out = value < 0 ? "-" : "";
+    char out[48];
+    char* q = out;
+    if (value < 0) *q++ = '-';
+    const auto put = [&q](const char* from, int count) {
+        for (int i = 0; i < count; ++i) *q++ = from[i];
+    };
     if (k <= n && n <= 21) {
-        out += digits;
-        out.append(static_cast<std::size_t>(n - k), '0');
+        put(digits, k);
+        for (int i = k; i < n; ++i) *q++ = '0';
     } else if (0 < n && n <= 21) {
-        out += digits.substr(0, static_cast<std::size_t>(n));
-        out += '.';
-        out += digits.substr(static_cast<std::size_t>(n));
+        put(digits, n);
+        *q++ = '.';
+        put(digits + n, k - n);
     } else if (-6 < n && n <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-n), '0');
-        out += digits;
+        *q++ = '0';
+        *q++ = '.';
+        for (int i = 0; i < -n; ++i) *q++ = '0';
+        put(digits, k);
     } else {
-        out += digits[0];
+        *q++ = digits[0];
         if (k > 1) {
-            out += '.';
-            out += digits.substr(1);
+            *q++ = '.';
+            put(digits + 1, k - 1);
         }
-        out += 'e';
-        out += n - 1 >= 0 ? '+' : '-';
-        out += std::to_string(std::abs(n - 1));
+        *q++ = 'e';
+        *q++ = n - 1 >= 0 ? '+' : '-';
+        q = std::to_chars(q, out + sizeof out, std::abs(n - 1)).ptr;
     }
-    return out;
+    return Text(out, static_cast<std::size_t>(q - out));
 }
 
 double TextToNumber(std::string_view text) {
