@@ -44,7 +44,8 @@ Bytes AdoStreamConvert(const Bytes& bytes, std::string_view fromCharset,
         return {};
     }
     if (readPosition && !stream.SetPosition(*readPosition)) return {};
-    std::optional<Bytes> result = stream.Read();
+    // The last step on the stream, which goes away with it: its bytes are handed over.
+    std::optional<Bytes> result = std::move(stream).Read();
     return result ? std::move(*result) : Bytes();
 }
 

@@ -47,6 +47,7 @@ void CompleteHeaders(Text& block, const Text& url, bool post) {
 Text ReceivedCookiesOf(const Text& responseHeaders) {
     constexpr std::string_view kName = "Set-Cookie:";
     Text cookies;
+    if (!Contains(responseHeaders, "Set-Cookie: ")) return cookies;  // most answers set none
     for (const Text& line : SplitText(responseHeaders, "\r\n")) {
         if (TextLeftOfDelimiter(line, ": ") != "Set-Cookie") continue;
         cookies += Contains(line, ";") ? TrimSpaces(TextBetween(line, kName, ";"))
@@ -63,7 +64,7 @@ Bytes HttpRequest(const HttpRequestArgs& args) {
     const Text& url = args.url;
     const Text noText;
 
-    // Steps 1 to 4: header block, verb, scheme, agent.
+    // The working header block, the verb, the scheme and the agent.
     Text block = args.extraHeaders ? *args.extraHeaders : Text();
     if (args.normalizeHeaderNames) block = NormalizeHeaderNames(block);
     const int method = args.method >= 0 && args.method <= 7 ? args.method : 0;
@@ -71,7 +72,7 @@ Bytes HttpRequest(const HttpRequestArgs& args) {
     const bool https = EqualsIgnoreCase(LeftText(url, 8), "https://");
     const Text agent = AgentOf(block);
 
-    // Step 5: root handle, direct or through the proxy.
+    // The root handle, direct or through the proxy.
     const Text& proxyAddress = args.proxyAddress ? *args.proxyAddress : noText;
     HINTERNET root = nullptr;
     if (proxyAddress.empty()) {
@@ -84,7 +85,7 @@ Bytes HttpRequest(const HttpRequestArgs& args) {
     }
     if (!root) return {};
 
-    // Step 6: connection. A port beyond what a TCP port can be would be cut to another
+    // The connection. A port beyond what a TCP port can be would be cut to another
     // port by the 16-bit argument: it counts as a connection that cannot be opened.
     const int port = UrlGetPort(url);
     HINTERNET connection =
@@ -97,7 +98,7 @@ Bytes HttpRequest(const HttpRequestArgs& args) {
         return {};
     }
 
-    // Steps 7 and 8: request flags and request.
+    // The request and its flags.
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
     if (args.sendCookies) flags |= INTERNET_FLAG_NO_COOKIES;
     if (args.noRedirect) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
@@ -110,18 +111,18 @@ Bytes HttpRequest(const HttpRequestArgs& args) {
         return {};
     }
 
-    // Step 9: redirects may cross between HTTP and HTTPS.
+    // Redirects may cross between HTTP and HTTPS.
     DWORD securityFlags = SECURITY_FLAG_IGNORE_REDIRECT_TO_HTTPS | SECURITY_FLAG_IGNORE_REDIRECT_TO_HTTP;
     (void)InternetSetOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &securityFlags, sizeof securityFlags);
 
-    // Steps 10 and 11: completed block and the cookies to send.
+    // The completed block and the cookies to send.
     if (args.completeHeaders) CompleteHeaders(block, url, verb == "POST");
     const Text& sendCookies = args.sendCookies ? *args.sendCookies : noText;
     if (!sendCookies.empty()) {
         block += Contains(sendCookies, "Cookie:") ? "\r\n" + sendCookies : "\r\nCookie: " + sendCookies;
     }
 
-    // Step 12: send; only a GET goes without body. Its result is not examined: a failed send
+    // Send; only a GET goes without body. Its result is not examined: a failed send
     // shows as an empty body and no header block.
     const char* headers = block.empty() ? nullptr : block.c_str();
     const auto headersLength = static_cast<DWORD>(block.size());
@@ -137,7 +138,7 @@ Bytes HttpRequest(const HttpRequestArgs& args) {
                                static_cast<DWORD>(body.size()));
     }
 
-    // Step 13: the body, piece by piece, until a read delivers nothing.
+    // The body, piece by piece, until a read delivers nothing.
     Bytes responseBody;
     std::array<std::uint8_t, kReadBufferBytes> buffer;
     for (;;) {
@@ -147,19 +148,19 @@ Bytes HttpRequest(const HttpRequestArgs& args) {
         responseBody.insert(responseBody.end(), buffer.begin(), buffer.begin() + read);
     }
 
-    // Step 14: the raw header block, or the spaces when it does not fit or is missing.
+    // The raw header block, or the spaces when it does not fit or is missing.
     Text responseHeaders(kResponseHeadersCapacity, ' ');
     DWORD capacity = kResponseHeadersCapacity;
     (void)HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, responseHeaders.data(), &capacity, nullptr);
     if (std::size_t zero = responseHeaders.find('\0'); zero != Text::npos) responseHeaders.resize(zero);
     if (args.responseHeaders) *args.responseHeaders = responseHeaders;
 
-    // Step 15: close in reverse order.
+    // Close in reverse order.
     InternetCloseHandle(request);
     InternetCloseHandle(connection);
     InternetCloseHandle(root);
 
-    // Steps 16 and 17: received cookies, merged into the caller's list when asked.
+    // The received cookies, merged into the caller's list when asked.
     const Text receivedCookies = ReceivedCookiesOf(responseHeaders);
     if (args.receivedCookies) *args.receivedCookies = receivedCookies;
     if (args.mergeCookies && args.sendCookies) {

@@ -224,21 +224,33 @@ bool ReadEscapedText(std::string_view text, JsonValue& out) {
         if (++i == in.size()) return false;
         const char16_t c = in[i];
         switch (c) {
-            case u'b': decoded += u'\b'; continue;
-            case u't': decoded += u'\t'; continue;
-            case u'n': decoded += u'\n'; continue;
-            case u'v': decoded += u'\v'; continue;
-            case u'f': decoded += u'\f'; continue;
-            case u'r': decoded += u'\r'; continue;
-            default: break;
+            case u'b':
+                decoded += u'\b';
+                continue;
+            case u't':
+                decoded += u'\t';
+                continue;
+            case u'n':
+                decoded += u'\n';
+                continue;
+            case u'v':
+                decoded += u'\v';
+                continue;
+            case u'f':
+                decoded += u'\f';
+                continue;
+            case u'r':
+                decoded += u'\r';
+                continue;
+            default:
+                break;
         }
         if (OctalValue(c) >= 0) {
             // Three digits only while the value stays within 0377.
             int value = OctalValue(c);
             const int maxDigits = c <= u'3' ? 3 : 2;
-            for (int digits = 1; digits < maxDigits && i + 1 < in.size() &&
-                                 OctalValue(in[i + 1]) >= 0;
-                 ++digits) {
+            for (int digits = 1;
+                 digits < maxDigits && i + 1 < in.size() && OctalValue(in[i + 1]) >= 0; ++digits) {
                 value = value * 8 + OctalValue(in[++i]);
             }
             decoded += static_cast<char16_t>(value);
@@ -314,8 +326,7 @@ Text PlainTextOf(const JsonValue* node) {
     return UnicodeToGbk(out);
 }
 
-void CollectScalars(const JsonValue& node, bool recursive, std::u16string& joined,
-                    bool& first) {
+void CollectScalars(const JsonValue& node, bool recursive, std::u16string& joined, bool& first) {
     auto visit = [&](const JsonValue& value) {
         if (IsScalar(value)) {
             if (!first) joined += kScalarSeparator;
@@ -334,14 +345,22 @@ void CollectScalars(const JsonValue& node, bool recursive, std::u16string& joine
 
 const char* DescriptionOf(int code) {
     switch (code) {
-        case kJsonErrorUnexpectedCharacter: return "Unexpected character in JSON text";
-        case kJsonErrorUnexpectedEnd: return "Unexpected end of JSON text";
-        case kJsonErrorInvalidNumber: return "Invalid number in JSON text";
-        case kJsonErrorInvalidEscape: return "Invalid escape sequence in JSON string";
-        case kJsonErrorControlCharacter: return "Control character in JSON string";
-        case kJsonErrorTooDeep: return "JSON text nested deeper than 1000 levels";
-        case kJsonErrorTrailingText: return "Unexpected text after the JSON value";
-        default: return "Not enough memory for the JSON text";
+        case kJsonErrorUnexpectedCharacter:
+            return "Unexpected character in JSON text";
+        case kJsonErrorUnexpectedEnd:
+            return "Unexpected end of JSON text";
+        case kJsonErrorInvalidNumber:
+            return "Invalid number in JSON text";
+        case kJsonErrorInvalidEscape:
+            return "Invalid escape sequence in JSON string";
+        case kJsonErrorControlCharacter:
+            return "Control character in JSON string";
+        case kJsonErrorTooDeep:
+            return "JSON text nested deeper than 1000 levels";
+        case kJsonErrorTrailingText:
+            return "Unexpected text after the JSON value";
+        default:
+            return "Not enough memory for the JSON text";
     }
 }
 
@@ -360,12 +379,14 @@ void FillError(ScriptErrorInfo& info, int code, std::u16string_view text, std::s
     int line = 1;
     for (std::size_t i = 0; i < lineStart; ++i) {
         // CR LF is one line break.
-        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == lineStart || text[i + 1] != u'\n'))) {
+        if (text[i] == u'\n' ||
+            (text[i] == u'\r' && (i + 1 == lineStart || text[i + 1] != u'\n'))) {
             ++line;
         }
     }
     info.line = line;
-    info.column = static_cast<int>(UnicodeToGbk(text.substr(lineStart, offset - lineStart)).size()) + 1;
+    info.column =
+        static_cast<int>(UnicodeToGbk(text.substr(lineStart, offset - lineStart)).size()) + 1;
     info.text = UnicodeToGbk(text.substr(lineStart, lineEnd - lineStart));
 }
 
@@ -504,12 +525,18 @@ JsonValueType JsonDocument::GetType(std::string_view path) const {
         const JsonValue* node = FindAt(engine_->root, path);
         if (node == nullptr) return JsonValueType::kNull;
         switch (node->Kind()) {
-            case JsonKind::kNull: return JsonValueType::kNull;
-            case JsonKind::kBoolean: return JsonValueType::kBoolean;
-            case JsonKind::kNumber: return JsonValueType::kNumber;
-            case JsonKind::kString: return JsonValueType::kString;
-            case JsonKind::kArray: return JsonValueType::kArray;
-            case JsonKind::kObject: return JsonValueType::kObject;
+            case JsonKind::kNull:
+                return JsonValueType::kNull;
+            case JsonKind::kBoolean:
+                return JsonValueType::kBoolean;
+            case JsonKind::kNumber:
+                return JsonValueType::kNumber;
+            case JsonKind::kString:
+                return JsonValueType::kString;
+            case JsonKind::kArray:
+                return JsonValueType::kArray;
+            case JsonKind::kObject:
+                return JsonValueType::kObject;
         }
         return JsonValueType::kOther;
     } catch (const std::exception&) {
@@ -576,7 +603,7 @@ bool JsonDocument::AppendArrayItem(std::string_view item, std::string_view path,
         }
         JsonArray& items = node->AsArray();
         if (atFront) {
-            items.insert(items.begin(), std::move(value));
+            items.insert(0, std::move(value));
         } else {
             items.push_back(std::move(value));
         }
@@ -624,7 +651,7 @@ bool JsonDocument::RemoveArrayItem(int index, std::string_view path) {
         long long at = index;
         if (at < 0) at = std::max(0LL, at + static_cast<long long>(items.size()));
         if (static_cast<std::size_t>(at) < items.size()) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+            items.erase(static_cast<std::size_t>(at));
         }
         return true;
     } catch (const std::exception&) {

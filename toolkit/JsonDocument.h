@@ -63,7 +63,7 @@ enum class JsonValueType : int {
 };
 
 class JsonDocument {
-   public:
+  public:
     // rootName "da" and a new engine whose root is an empty object.
     JsonDocument();
     // Drops this document's reference; the last reference frees the engine and its tree.
@@ -184,7 +184,7 @@ class JsonDocument {
     int GetScalarValues(std::vector<Text>& values, std::string_view path = "",
                         bool recursive = false) const;
 
-   private:
+  private:
     Text rootName_;
     std::shared_ptr<JsonEngine> engine_;
 };

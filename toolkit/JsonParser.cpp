@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
-#include <iterator>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,7 +25,7 @@ int HexValue(char16_t c) {
 
 // Recursive descent; the depth bound keeps the recursion far from the end of the stack.
 class Parser {
-   public:
+  public:
     explicit Parser(std::u16string_view text)
         : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
         // Room for a small answer's members and elements from the start.
@@ -43,11 +43,11 @@ class Parser {
 
     [[nodiscard]] JsonSyntaxError Error() const { return error_; }
 
-   private:
+  private:
     bool Fail(int code) {
         if (error_.code == 0) {
-            error_.code = p_ == end_ && code != kJsonErrorTrailingText ? kJsonErrorUnexpectedEnd
-                                                                        : code;
+            error_.code =
+                p_ == end_ && code != kJsonErrorTrailingText ? kJsonErrorUnexpectedEnd : code;
             error_.offset = static_cast<std::size_t>(p_ - begin_);
         }
         return false;
@@ -121,10 +121,11 @@ class Parser {
             }
         }
         --depth_;
-        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
-        out = JsonValue::Array(
-            JsonArray(std::make_move_iterator(first), std::make_move_iterator(items_.end())));
-        items_.erase(first, items_.end());
+        out = JsonValue::Array();
+        JsonArray& array = out.AsArray();
+        array.reserve(items_.size() - base);
+        for (std::size_t i = base; i < items_.size(); ++i) array.push_back(std::move(items_[i]));
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
         return true;
     }
 
@@ -163,10 +164,7 @@ class Parser {
         }
         --depth_;
         JsonObject object;
-        object.Reserve(members_.size() - base);
-        for (std::size_t i = base; i < members_.size(); ++i) {
-            object.Set(std::move(members_[i].name), std::move(members_[i].value));
-        }
+        object.SetMany(std::span<JsonMember>(members_).subspan(base));
         members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
         out = JsonValue::Object(std::move(object));
         return true;

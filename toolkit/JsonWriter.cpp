@@ -54,7 +54,7 @@ const SpecialTable kIsSpecial;
 // Writes into `out` through a cursor: room is made once per piece, then units are stored
 // without further checks.
 class JsonTextWriter {
-   public:
+  public:
     explicit JsonTextWriter(std::u16string& out) : out_(out), at_(out.size()) {}
     ~JsonTextWriter() { out_.resize(at_); }
     JsonTextWriter(const JsonTextWriter&) = delete;
@@ -106,7 +106,7 @@ class JsonTextWriter {
         }
     }
 
-   private:
+  private:
     // Room for `count` more units at the cursor.
     char16_t* Room(std::size_t count) {
         if (at_ + count > out_.size()) out_.resize(std::max(2 * out_.size(), at_ + count + 64));
@@ -134,14 +134,37 @@ class JsonTextWriter {
                 continue;
             }
             switch (c) {
-                case u'"': *p++ = u'\\'; *p++ = u'"'; break;
-                case u'\\': *p++ = u'\\'; *p++ = u'\\'; break;
-                case u'\b': *p++ = u'\\'; *p++ = u'b'; break;
-                case u'\t': *p++ = u'\\'; *p++ = u't'; break;
-                case u'\n': *p++ = u'\\'; *p++ = u'n'; break;
-                case u'\f': *p++ = u'\\'; *p++ = u'f'; break;
-                case u'\r': *p++ = u'\\'; *p++ = u'r'; break;
-                case kBackslashMarker: *p++ = u'\\'; break;
+                case u'"':
+                    *p++ = u'\\';
+                    *p++ = u'"';
+                    break;
+                case u'\\':
+                    *p++ = u'\\';
+                    *p++ = u'\\';
+                    break;
+                case u'\b':
+                    *p++ = u'\\';
+                    *p++ = u'b';
+                    break;
+                case u'\t':
+                    *p++ = u'\\';
+                    *p++ = u't';
+                    break;
+                case u'\n':
+                    *p++ = u'\\';
+                    *p++ = u'n';
+                    break;
+                case u'\f':
+                    *p++ = u'\\';
+                    *p++ = u'f';
+                    break;
+                case u'\r':
+                    *p++ = u'\\';
+                    *p++ = u'r';
+                    break;
+                case kBackslashMarker:
+                    *p++ = u'\\';
+                    break;
                 default:
                     *p++ = u'\\';
                     *p++ = u'u';

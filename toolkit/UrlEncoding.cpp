@@ -1,33 +1,48 @@
 #include "toolkit/UrlEncoding.h"
 
+#include <array>
+#include <vector>
+
 #include "platform/codepage/GbkText.h"
 #include "toolkit/Charset.h"
 #include "toolkit/detail/CharacterStart.h"
 
 namespace {
 
-bool IsUnreserved(std::uint8_t b) {
-    return b == 0x27 || b == 0x28 || b == 0x29 || b == 0x2A || b == 0x2D || b == 0x2E ||
-           (b >= 0x30 && b <= 0x39) || (b >= 0x41 && b <= 0x5A) || b == 0x5F ||
-           (b >= 0x61 && b <= 0x7A);
-}
+// The bytes that keepUnreserved leaves as they are: ' ( ) * - . 0-9 A-Z _ a-z.
+constexpr std::array<bool, 256> kUnreserved = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view("'()*-._")) table[c] = true;
+    for (unsigned c = 0x30; c <= 0x39; ++c) table[c] = true;
+    for (unsigned c = 0x41; c <= 0x5A; ++c) table[c] = true;
+    for (unsigned c = 0x61; c <= 0x7A; ++c) table[c] = true;
+    return table;
+}();
 
+// One pass of ReplaceMany. The matches are found first, so that the result is made once at
+// its final size.
 Text ReplacePass(Text text, const ReplacePair& pair, std::size_t from,
                  std::optional<long long> count, bool ignoreCase) {
     if (pair.find.empty() || from > text.size()) return text;
-    long long left = count ? *count : -1;
-    if (left == 0 || left < -1) return text;
-    Text out(text, 0, from);
-    std::size_t at = from;
-    while (left != 0) {
+    if (count && *count <= 0) return text;
+    std::vector<std::size_t> matches;
+    for (std::size_t at = from; !count || static_cast<long long>(matches.size()) < *count;) {
         const std::size_t found = FindText(text, pair.find, at, ignoreCase);
         if (found == std::string_view::npos) break;
-        out.append(text, at, found - at);
-        out.append(pair.replacement);
+        matches.push_back(found);
         at = found + pair.find.size();
-        if (left > 0) --left;
     }
-    out.append(text, at, Text::npos);
+    if (matches.empty()) return text;
+    Text out;
+    out.reserve(text.size() + matches.size() * pair.replacement.size() -
+                matches.size() * pair.find.size());
+    std::size_t copied = 0;
+    for (const std::size_t found : matches) {
+        out.append(text, copied, found - copied);
+        out.append(pair.replacement);
+        copied = found + pair.find.size();
+    }
+    out.append(text, copied, Text::npos);
     return out;
 }
 
@@ -53,7 +68,7 @@ Text UrlEncodeBytes(const Bytes& bytes, bool keepUnreserved) {
     std::size_t offset = 0;
     for (const std::uint8_t b : bytes) {
         if (b == 0) continue;
-        if (keepUnreserved && IsUnreserved(b)) {
+        if (keepUnreserved && kUnreserved[b]) {
             PutByte(buffer, offset++, b);
         } else if (b == ' ') {
             PutByte(buffer, offset++, '+');
@@ -63,7 +78,7 @@ Text UrlEncodeBytes(const Bytes& bytes, bool keepUnreserved) {
             PutByte(buffer, offset++, static_cast<std::uint8_t>(kHex[b & 15]));
         }
     }
-    return Text(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+    return Text(reinterpret_cast<const char*>(buffer.data()), offset);
 }
 
 void PutByte(Bytes& buffer, std::size_t offset, std::uint8_t byte) {

@@ -27,15 +27,14 @@ int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, const char* source, int 
     const std::size_t length = cbMultiByte == -1 ? std::strlen(source) + 1
                                                  : static_cast<std::size_t>(cbMultiByte);
     const auto* bytes = reinterpret_cast<const unsigned char*>(source);
-    UnitWriter<char16_t> writer(cchWideChar > 0 ? target : nullptr,
-                                static_cast<std::size_t>(cchWideChar));
-    Utf16Sink sink(writer);
+    Utf16Sink sink(UnitWriter<char16_t>(cchWideChar > 0 ? target : nullptr,
+                                         static_cast<std::size_t>(cchWideChar)));
     if (codePage == CP_UTF8) {
         DecodeUtf8(bytes, length, sink);
     } else {
         DecodeGbk(bytes, length, sink, Gbk());
     }
-    return Result(writer.Count(), cchWideChar);
+    return Result(sink.Writer().Count(), cchWideChar);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const WCHAR* source, int cchWideChar,
@@ -45,13 +44,14 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const WCHAR* source, int
     if (cbMultiByte > 0 && target == nullptr) return 0;
     const std::size_t units = cchWideChar == -1 ? static_cast<std::size_t>(lstrlenW(source)) + 1
                                                 : static_cast<std::size_t>(cchWideChar);
-    const auto unitAt = [source](std::size_t i) { return source[i]; };
-    UnitWriter<char> writer(cbMultiByte > 0 ? target : nullptr,
-                            static_cast<std::size_t>(cbMultiByte));
+    const UnitWriter<char> writer(cbMultiByte > 0 ? target : nullptr,
+                                  static_cast<std::size_t>(cbMultiByte));
+    std::size_t count = 0;
     if (codePage == CP_UTF8) {
         if (defaultChar != nullptr || usedDefaultChar != nullptr) return 0;
         Utf8Sink<char> sink(writer);
-        DecodeUtf16(units, unitAt, sink);
+        DecodeUtf16(source, units, sink);
+        count = sink.Writer().Count();
     } else if (codePage == CP_GBK || codePage == CP_ACP) {
         GbkSink<char> sink(writer, Gbk());
         if (defaultChar != nullptr && defaultChar[0] != '\0') {
@@ -59,12 +59,13 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const WCHAR* source, int
             const auto second = static_cast<unsigned char>(defaultChar[1]);
             sink.SetDefault(first, second, IsGbkLeadByte(first) && IsGbkTrailByte(second));
         }
-        DecodeUtf16(units, unitAt, sink);
+        DecodeUtf16(source, units, sink);
         if (usedDefaultChar != nullptr) *usedDefaultChar = sink.UsedDefault() ? 1 : 0;
+        count = sink.Writer().Count();
     } else {
         return 0;
     }
-    return Result(writer.Count(), cbMultiByte);
+    return Result(count, cbMultiByte);
 }
 
 int lstrlenW(const WCHAR* text) {

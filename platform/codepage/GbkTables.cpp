@@ -51,6 +51,15 @@ std::unique_ptr<GbkTables> Build() {
         }
     }
     iconv_close(cd);
+    tables->pairsRoundTrip = true;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            const char16_t u = trail == 0x7F ? 0 : tables->pairs[lead - 0x81][trail - 0x40];
+            if (u != 0 && tables->fromUnicode[u] != (lead << 8 | trail)) {
+                tables->pairsRoundTrip = false;
+            }
+        }
+    }
     return tables;
 }
 

@@ -60,8 +60,11 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
                      bool ignoreCase) {
     if (from > text.size()) return std::string_view::npos;
     if (needle.empty()) return from;
+    // A cheap look at the first byte spares the full comparison at most positions.
+    const char first = ignoreCase ? FoldAscii(needle[0]) : needle[0];
     for (std::size_t i = from; i < text.size(); i += GbkCharLength(text, i)) {
-        if (MatchesAt(text, i, needle, ignoreCase)) return i;
+        const char here = ignoreCase ? FoldAscii(text[i]) : text[i];
+        if (here == first && MatchesAt(text, i, needle, ignoreCase)) return i;
     }
     return std::string_view::npos;
 }

@@ -33,22 +33,16 @@ constexpr std::array<CharsetName, 8> kCharsets = {{
 
 constexpr const char* kBig5Names[] = {"CP950", "BIG5"};
 
-// Fills `out` through `run`, which writes into the UnitWriter it is given. The first try uses
-// a buffer of `guess` units; should the output need more, the exact count is known and the
-// second try fits.
+// Fills `out` through `run`, which writes through a sink on the UnitWriter it is given and
+// returns the writer's final state. The first try uses a buffer of `guess` units; should the
+// output need more, the exact count is known and the second try fits.
 template <typename Out, typename Run>
 void Fill(Out& out, std::size_t guess, Run run) {
     using Unit = typename Out::value_type;
     out.resize(guess);
-    UnitWriter<Unit> first(out.data(), out.size());
-    run(first);
-    if (!first.Overflowed()) {
-        out.resize(first.Count());
-        return;
-    }
+    const UnitWriter<Unit> first = run(UnitWriter<Unit>(out.data(), out.size()));
     out.resize(first.Count());
-    UnitWriter<Unit> second(out.data(), out.size());
-    run(second);
+    if (first.Overflowed()) run(UnitWriter<Unit>(out.data(), out.size()));
 }
 
 iconv_t OpenBig5(bool toBig5) {
@@ -118,12 +112,16 @@ Bytes EncodeBig5(const std::u32string& cps) {
 // Collects code points.
 class CodePointSink {
 public:
-    explicit CodePointSink(std::u32string& out) : out_(out) {}
-    void Ascii(const unsigned char* p, std::size_t n) { out_.append(p, p + n); }
-    void Put(char32_t cp) { out_ += cp; }
+    explicit CodePointSink(std::u32string& out) : out_(&out) {}
+    std::size_t Ascii(const unsigned char* p, std::size_t n) {
+        std::size_t i = 0;
+        for (; i < n && p[i] < 0x80; ++i) *out_ += p[i];
+        return i;
+    }
+    void Put(char32_t cp) { *out_ += cp; }
 
 private:
-    std::u32string& out_;
+    std::u32string* out_;
 };
 
 // Hands the code points of `bytes` in `charset` to `sink`.
@@ -137,10 +135,11 @@ void Decode(CharsetKind charset, const unsigned char* p, std::size_t n, Sink& si
             DecodeGbk(p, n, sink, Gbk());
             return;
         case CharsetKind::kUtf16Le: {
-            const auto unitAt = [p](std::size_t i) {
-                return static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
-            };
-            DecodeUtf16(n / 2, unitAt, sink);
+            std::u16string units(n / 2, u'\0');
+            for (std::size_t i = 0; i < units.size(); ++i) {
+                units[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+            }
+            DecodeUtf16(units.data(), units.size(), sink);
             if (n % 2 != 0) sink.Put(U'?');
             return;
         }
@@ -176,7 +175,7 @@ bool TextStream::Open() {
 bool TextStream::Close() {
     if (!open_) return false;
     open_ = false;
-    bytes_ = Bytes();
+    bytes_.clear();  // the capacity stays for the next Open: a conversion writes again at once
     position_ = 0;
     return true;
 }
@@ -217,9 +216,14 @@ std::optional<Text> TextStream::ReadText() {
     Text text;
     // Every charset but ISO-8859-1 gives at most one GBK byte per byte read.
     const std::size_t guess = charset_ == CharsetKind::kLatin1 ? 2 * n : n;
-    Fill(text, guess, [&](UnitWriter<char>& writer) {
+    Fill(text, guess, [&](UnitWriter<char> writer) {
         GbkSink<char> sink(writer, Gbk());
-        Decode(charset_, p, n, sink);
+        if (charset_ == CharsetKind::kGbk) {
+            NormalizeGbk(p, n, sink, Gbk());
+        } else {
+            Decode(charset_, p, n, sink);
+        }
+        return sink.Writer();
     });
     position_ = bytes_.size();
     return text;
@@ -230,32 +234,39 @@ bool TextStream::WriteText(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     const GbkTables& gbk = Gbk();
+    // Into a fresh stream the text is encoded in place, in the memory the stream kept.
+    const bool fresh = bytes_.empty();
     Bytes out;
+    if (fresh) out.swap(bytes_);
     switch (charset_) {
         case CharsetKind::kUtf8:
-            Fill(out, n + n / 2, [&](UnitWriter<std::uint8_t>& writer) {
+            Fill(out, n + n / 2, [&](UnitWriter<std::uint8_t> writer) {
                 Utf8Sink<std::uint8_t> sink(writer);
                 DecodeGbk(p, n, sink, gbk);
+                return sink.Writer();
             });
             break;
         case CharsetKind::kGbk:
-            Fill(out, n, [&](UnitWriter<std::uint8_t>& writer) {
+            Fill(out, n, [&](UnitWriter<std::uint8_t> writer) {
                 GbkSink<std::uint8_t> sink(writer, gbk);
-                DecodeGbk(p, n, sink, gbk);
+                NormalizeGbk(p, n, sink, gbk);
+                return sink.Writer();
             });
             break;
         case CharsetKind::kUtf16Le:
-            Fill(out, 2 * n, [&](UnitWriter<std::uint8_t>& writer) {
+            Fill(out, 2 * n, [&](UnitWriter<std::uint8_t> writer) {
                 Utf16LeSink<std::uint8_t> sink(writer);
                 DecodeGbk(p, n, sink, gbk);
+                return sink.Writer();
             });
             break;
         case CharsetKind::kAscii:
         case CharsetKind::kLatin1:
-            Fill(out, n, [&](UnitWriter<std::uint8_t>& writer) {
+            Fill(out, n, [&](UnitWriter<std::uint8_t> writer) {
                 SingleByteSink<std::uint8_t> sink(writer,
                                                   charset_ == CharsetKind::kAscii ? 0x80 : 0x100);
                 DecodeGbk(p, n, sink, gbk);
+                return sink.Writer();
             });
             break;
         case CharsetKind::kBig5: {
@@ -266,14 +277,29 @@ bool TextStream::WriteText(std::string_view text) {
             break;
         }
     }
-    Put(out);
+    if (fresh) {
+        bytes_ = std::move(out);
+        position_ = bytes_.size();
+    } else {
+        Put(out);
+    }
     return true;
 }
 
-std::optional<Bytes> TextStream::Read() {
+std::optional<Bytes> TextStream::Read() & {
     if (!open_ || type_ != kTypeBinary) return std::nullopt;
     Bytes out(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), bytes_.end());
     position_ = bytes_.size();
+    return out;
+}
+
+std::optional<Bytes> TextStream::Read() && {
+    if (!open_ || type_ != kTypeBinary) return std::nullopt;
+    Bytes out = std::move(bytes_);
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(position_));
+    bytes_ = Bytes();
+    open_ = false;
+    position_ = 0;
     return out;
 }
 

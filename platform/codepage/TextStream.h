@@ -61,7 +61,10 @@ public:
     [[nodiscard]] bool WriteText(std::string_view text);
 
     // Byte mode: the bytes from the position to the end. The position moves to the end.
-    [[nodiscard]] std::optional<Bytes> Read();
+    [[nodiscard]] std::optional<Bytes> Read() &;
+    // The same as the last call on a stream that is going away: the stream hands its memory
+    // over with the bytes, instead of copying them, and is left closed.
+    [[nodiscard]] std::optional<Bytes> Read() &&;
 
     // The charset kinds the stream knows.
     enum class CharsetKind { kUtf8, kGbk, kUtf16Le, kBig5, kAscii, kLatin1 };

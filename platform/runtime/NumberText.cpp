@@ -1,5 +1,6 @@
 #include "platform/runtime/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -55,6 +56,8 @@ double ReadDecimal(std::string_view number) {
         const std::size_t e = number.find_first_of("eE");
         if (e != std::string_view::npos) {
             exponent = std::strtol(std::string(number.substr(e + 1)).c_str(), nullptr, 10);
+            // strtol saturates a huge exponent at LONG_MAX; keep room for the digit count.
+            exponent = std::clamp(exponent, -(1L << 61), 1L << 61);
         }
         const std::string_view mantissa = number.substr(0, e);
         const std::size_t point = mantissa.find('.');

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -35,6 +35,9 @@ struct Transfer {
     bool cookieEngineOn = false;
 };
 
+// Sets the options that are the same for every request of a handle (defined below).
+void SetFixedOptions(CURL* easy);
+
 class CurlProcess {
 public:
     static CurlProcess& Get() {
@@ -42,8 +45,8 @@ public:
         return process;
     }
 
-    // A transfer handle attached to the share. `easy` is null when
-    // libcurl could not make one.
+    // An idle transfer handle of the kind, or a new one attached to the share; `easy` is null
+    // when libcurl could not make one.
     Transfer Take(bool cookies) {
         {
             std::lock_guard lock(poolMutex_);
@@ -60,6 +63,7 @@ public:
             return {};
         }
         curl_easy_setopt(transfer.easy, CURLOPT_SHARE, share_);
+        SetFixedOptions(transfer.easy);
         return transfer;
     }
 
@@ -320,7 +324,7 @@ public:
 private:
     std::mutex mutex_;
     std::uintptr_t nextId_ = 0x1000;
-    std::map<std::uintptr_t, std::shared_ptr<Handle>> handles_;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<Handle>> handles_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -380,16 +384,19 @@ bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
     return false;
 }
 
-// The caller's header lines: split at CR LF (a lone LF also ends a line), empty lines and
-// lines without a colon left out.
+// The caller's header lines: split at CR LF (a lone LF also ends a line, a lone CR stays
+// in it), empty lines and lines without a colon left out.
 std::vector<std::string> HeaderLines(LPCSTR headers, DWORD length) {
     std::vector<std::string> lines;
     if (!headers) return lines;
     std::string_view block = length == 0xFFFFFFFF ? std::string_view(headers)
                                                    : std::string_view(headers, length);
-    for (std::string_view line : SplitAny(block, "\r\n")) {
-        if (line.find(':') == std::string_view::npos) continue;
-        lines.emplace_back(line);
+    while (!block.empty()) {
+        std::size_t end = std::min(block.find('\n'), block.size());
+        std::string_view line = block.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find(':') != std::string_view::npos) lines.emplace_back(line);
+        block.remove_prefix(std::min(end + 1, block.size()));
     }
     return lines;
 }
@@ -413,7 +420,7 @@ CurlList CurlHeaders(const std::vector<std::string>& lines, bool withBody) {
         append(noValue ? line.substr(0, colon) + ";" : line);
     }
     if (!HasHeader(lines, "Accept")) append("Accept:");
-    if (!HasHeader(lines, "Expect")) append("Expect:");
+    if (withBody && !HasHeader(lines, "Expect")) append("Expect:");
     if (withBody && !HasHeader(lines, "Content-Type")) append("Content-Type:");
     return list;
 }
@@ -494,26 +501,32 @@ CURLcode Perform(const Transfer& transfer, Exchange& exchange, long receiveTimeo
     return result;
 }
 
+void SetFixedOptions(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCaDirectory);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
+}
+
 void Configure(Transfer& transfer, const Leg& leg, const Request& request, const Settings& settings,
                const curl_slist* headers, LPVOID optional, DWORD optionalLength, Exchange& exchange) {
     const Session& session = *request.connection->session;
     CURL* easy = transfer.easy;
-    // Every option is set on every leg, so nothing of the last request or leg remains. No
-    // curl_easy_reset: in this libcurl it leaks the list of cookie files.
+    // Every option that varies is set on every leg, so nothing of the last request or leg
+    // remains. No curl_easy_reset: in this libcurl it leaks the list of cookie files.
     if (!(request.flags & INTERNET_FLAG_NO_COOKIES) && !transfer.cookieEngineOn) {
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the engine, once on, stays on
         transfer.cookieEngineOn = true;
     }
     std::string url = LegUrl(leg);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());  // libcurl copies every string option
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                      request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCaDirectory);
     curl_easy_setopt(easy, CURLOPT_CAINFO,
                      settings.extraCaFile.empty() ? nullptr : settings.extraCaFile.c_str());
     // Set even when empty, so that no proxy variable of the environment steps in.
@@ -521,11 +534,8 @@ void Configure(Transfer& transfer, const Leg& leg, const Request& request, const
     curl_easy_setopt(easy, CURLOPT_NOPROXY, session.bypass.c_str());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, session.agent.empty() ? nullptr : session.agent.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange);
 
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));

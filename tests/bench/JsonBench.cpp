@@ -6,18 +6,17 @@
 // code is 1 when a limit is exceeded.
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "platform/codepage/CodePage.h"
 #include "platform/runtime/NumberText.h"
@@ -54,7 +53,9 @@ std::size_t Utf8Length(std::u16string_view text) {
     return n;
 }
 
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 Input MakeInput(std::string name, std::u16string utf16) {
     Input input{std::move(name), std::move(utf16), {}, {}};
@@ -73,8 +74,8 @@ std::u16string QuoteAnswer() {
 // About 1 MB of records: numbers, Chinese and ASCII strings with escapes, booleans, nulls,
 // nested arrays and objects.
 std::u16string MixedDocument() {
-    static const char16_t* const kWords[] = {u"现货黄金", u"美原油", u"欧元美元", u"英镑日元",
-                                             u"澳元", u"纽元瑞郎", u"白银", u"恒生指数"};
+    static const char16_t* const kWords[] = {u"现货黄金", u"美原油",   u"欧元美元", u"英镑日元",
+                                             u"澳元",     u"纽元瑞郎", u"白银",     u"恒生指数"};
     std::mt19937 rng(20240517);
     std::u16string text = u"{\"generated\":\"2024-05-17\",\"items\":[";
     std::size_t utf8Length = Utf8Length(text);
@@ -102,8 +103,9 @@ std::u16string ObjectOfMembers(int count) {
     std::u16string text = u"{";
     for (int i = 0; i < count; ++i) {
         if (i > 0) text += u',';
-        text += u"\"member" + Widen(std::to_string(i)) + u"\":" +
-                (i % 3 == 0 ? u"\"值" + Widen(std::to_string(i)) + u"\"" : Widen(std::to_string(i)));
+        text +=
+            u"\"member" + Widen(std::to_string(i)) + u"\":" +
+            (i % 3 == 0 ? u"\"值" + Widen(std::to_string(i)) + u"\"" : Widen(std::to_string(i)));
     }
     return text + u"}";
 }
@@ -113,8 +115,8 @@ std::u16string ArrayOfNumbers(int count) {
     std::u16string text = u"[";
     for (int i = 0; i < count; ++i) {
         if (i > 0) text += u',';
-        const double value = (static_cast<double>(rng() % 2000000) - 1000000.0) /
-                             (i % 4 == 0 ? 1.0 : 1000.0);
+        const double value =
+            (static_cast<double>(rng() % 2000000) - 1000000.0) / (i % 4 == 0 ? 1.0 : 1000.0);
         text += Widen(NumberToText(value));
     }
     return text + u"]";
@@ -226,7 +228,7 @@ void NlohmannToText(benchmark::State& state, const Input& input) {
 
 // Keeps every benchmark's time per iteration (in microseconds) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
-   public:
+  public:
     // The fastest repetition counts: the machine is shared, and noise only adds time.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -244,14 +246,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return found == micros_.end() ? 0 : found->second;
     }
 
-   private:
+  private:
     std::map<std::string, double> micros_;
 };
 
 // Prints one ratio; false when it exceeds its limit (0: no limit).
 bool PrintRatio(const char* label, double ours, double peer, double limit) {
-    const double ratio = peer > 0 ? ours / peer : 0;
-    const bool ok = limit == 0 || (peer > 0 && ratio <= limit);
+    if (ours == 0 || peer == 0) return true;  // not run (filtered out)
+    const double ratio = ours / peer;
+    const bool ok = limit == 0 || ratio <= limit;
     if (limit > 0) {
         std::printf("  %-44s %8.2f  (limit %.0f) %s\n", label, ratio, limit, ok ? "ok" : "OVER");
     } else {
@@ -307,7 +310,8 @@ int main(int argc, char** argv) {
         std::printf("%s (RapidJSON %.1f us)\n", c.c_str(), rapid);
         ok &= PrintRatio("ours, GBK conversion included", reporter.Micros(c + "/ours"), rapid, 3);
         PrintRatio(isParse ? "our parser alone" : "our writer alone",
-                   reporter.Micros(c + (isParse ? "/oursParserOnly" : "/oursWriterOnly")), rapid, 0);
+                   reporter.Micros(c + (isParse ? "/oursParserOnly" : "/oursWriterOnly")), rapid,
+                   0);
         PrintRatio("our GBK conversion alone",
                    reporter.Micros(c + (isParse ? "/oursGbkToUnicode" : "/oursUnicodeToGbk")),
                    rapid, 0);

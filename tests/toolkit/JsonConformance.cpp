@@ -1,6 +1,6 @@
 // JSONTestSuite over Parse: every y_ file parses, every n_ file fails, no i_ file crashes or
-// hangs. Each file is first turned from UTF-8 into GBK as a service answer is (UTF-8 read
-// into Unicode, then written as GBK, "?" for what GBK lacks), every byte kept.
+// hangs. Each file is first turned from UTF-8 into GBK by ConvertCharset, as a service answer
+// is ("?" for what GBK lacks), every byte kept.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage/CodePage.h"
 #include "platform/runtime/TextServices.h"
+#include "toolkit/Charset.h"
 #include "toolkit/JsonDocument.h"
 
 namespace {
@@ -24,27 +24,15 @@ Bytes ReadFile(const fs::path& file) {
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Bytes Utf8ToGbk(const Bytes& utf8) {
-    if (utf8.empty()) return {};
-    const char* source = reinterpret_cast<const char*>(utf8.data());
-    const int length = static_cast<int>(utf8.size());
-    std::u16string wide(static_cast<std::size_t>(length), u'\0');
-    const int units = MultiByteToWideChar(CP_UTF8, 0, source, length, wide.data(), length);
-    std::string gbk(2 * static_cast<std::size_t>(units), '\0');
-    const int bytes = WideCharToMultiByte(CP_GBK, 0, wide.data(), units, gbk.data(),
-                                          static_cast<int>(gbk.size()), nullptr, nullptr);
-    return Bytes(gbk.begin(), gbk.begin() + bytes);
-}
-
 struct Outcome {
-    bool parsed;      // no error reported (the root may still be null)
+    bool parsed;  // no error reported (the root may still be null)
     bool rootNotNull;
 };
 
 Outcome ParseFile(const fs::path& file) {
     JsonDocument doc;
     ScriptErrorInfo info;
-    const bool result = doc.Parse(BytesToText(Utf8ToGbk(ReadFile(file))), true, &info);
+    const bool result = doc.Parse(BytesToText(ConvertCharset(ReadFile(file))), true, &info);
     return Outcome{info.number == 0, result};
 }
 
@@ -61,7 +49,7 @@ std::vector<fs::path> FilesStartingWith(char prefix) {
 }
 
 class JsonConformance : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override {
         if (!fs::is_directory(QA_JSON_TEST_SUITE_DIR)) {
             GTEST_SKIP() << "JSONTestSuite folder not found: " << QA_JSON_TEST_SUITE_DIR

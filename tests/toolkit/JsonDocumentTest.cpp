@@ -1,5 +1,3 @@
-#include "toolkit/JsonDocument.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +9,9 @@
 
 #include "platform/codepage/CodePage.h"
 #include "tests/support/GbkAssert.h"
+#include "toolkit/JsonDocument.h"
 #include "toolkit/detail/JsonParser.h"
+#include "toolkit/detail/JsonUnicode.h"
 
 namespace {
 
@@ -120,11 +120,11 @@ TEST(JsonDocumentParse, FailureLeavesANullRootThatStillWorks) {
 
 TEST(JsonDocumentParse, RefusesWhatStrictJsonRefuses) {
     const char* bad[] = {
-        "[1,]",        "{\"a\":1,}",  "[01]",      "['a']",        "[NaN]",
-        "[Infinity]",  "[-]",         "[1.]",      "[.5]",         "[1e]",
-        "[+1]",        "/*c*/[]",     "[] //c",    "[1 2]",        "{\"a\" 1}",
-        "{a:1}",       "\"\t\"",      "[\"\\x41\"]", "[\"\\u12\"]", "[\x0C]",
-        "[true false]", "[nul]",      "{\"a\":1}}", "[] []",       "\"abc",
+        "[1,]",         "{\"a\":1,}", "[01]",        "['a']",       "[NaN]",
+        "[Infinity]",   "[-]",        "[1.]",        "[.5]",        "[1e]",
+        "[+1]",         "/*c*/[]",    "[] //c",      "[1 2]",       "{\"a\" 1}",
+        "{a:1}",        "\"\t\"",     "[\"\\x41\"]", "[\"\\u12\"]", "[\x0C]",
+        "[true false]", "[nul]",      "{\"a\":1}}",  "[] []",       "\"abc",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -142,7 +142,10 @@ TEST(JsonDocumentParse, ControlCharactersInStringsAreRefused) {
         EXPECT_FALSE(JsonDocument().Parse(text, true, &info));
         EXPECT_EQ(info.number, kJsonErrorControlCharacter);
     }
-    EXPECT_TRUE(JsonDocument().Parse("\"a\x7F" "b\"", true));
+    EXPECT_TRUE(
+        JsonDocument().Parse("\"a\x7F"
+                             "b\"",
+                             true));
 }
 
 TEST(JsonDocumentParse, ZeroByteIsNeverDroppedIntoAValidText) {
@@ -245,7 +248,8 @@ TEST(JsonDocumentParse, FiftyMegabyteStringParsesWhole) {
 
 TEST(JsonDocumentParse, LargeObjectKeepsOrderAndFindsEveryMember) {
     std::string text = "{";
-    for (int i = 0; i < 20000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    for (int i = 0; i < 20000; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
     text += "\"k5\":-5,\"k19999\":-1}";
     const JsonDocument doc = Parsed(text);
     std::vector<Text> names;
@@ -284,6 +288,8 @@ TEST(JsonDocumentNumbers, PlainAndJsonForms) {
         {"1e400", "Infinity", "null"},
         {"-1e400", "-Infinity", "null"},
         {"1e-400", "0", "0"},
+        {"-1e99999999999999999999999", "-Infinity", "null"},
+        {"1.5e-99999999999999999999999", "0", "0"},
         {"2.2250738585072014e-308", "2.2250738585072014e-308", "2.2250738585072014e-308"},
     };
     for (const Case& c : cases) {
@@ -329,12 +335,26 @@ TEST(JsonDocumentText, CharactersGbkLacksLeaveAsQuestionMarks) {
 TEST(JsonDocumentText, LoneSurrogateEscapesAreKept) {
     json_detail::JsonValue value;
     json_detail::JsonSyntaxError error;
-    ASSERT_TRUE(json_detail::ParseJsonText(uR"(["\ud800", "\udc00\ud800", "\uD83D\uDE00"])",
-                                           value, error));
+    ASSERT_TRUE(
+        json_detail::ParseJsonText(uR"(["\ud800", "\udc00\ud800", "\uD83D\uDE00"])", value, error));
     const auto& items = value.AsArray();
     EXPECT_EQ(std::u16string(items[0].AsString()), std::u16string(1, u'\xD800'));
     EXPECT_EQ(std::u16string(items[1].AsString()), (std::u16string{u'\xDC00', u'\xD800'}));
     EXPECT_EQ(std::u16string(items[2].AsString()), (std::u16string{u'\xD83D', u'\xDE00'}));
+}
+
+TEST(JsonUnicode, ConversionInPiecesCutsBetweenCharacters) {
+    const Text gbk = std::string("a中b文字c") + kTrailBackslash + "d";
+    const std::u16string whole = json_detail::GbkToUnicode(gbk);
+    EXPECT_EQ(whole, u"a中b文字c乗d");
+    for (std::size_t piece = 1; piece <= 4; ++piece) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(json_detail::GbkToUnicode(gbk, piece), whole);
+        EXPECT_GBK_EQ(json_detail::UnicodeToGbk(whole, piece), gbk);
+    }
+    // Outside the BMP GBK has nothing: a pair is one character, so one "?".
+    EXPECT_EQ(json_detail::UnicodeToGbk(u"a\U0001F600b\xD800"), "a?b?");
+    EXPECT_EQ(json_detail::UnicodeToGbk(u"\xDC00\xD800", 1), "??");
 }
 
 // Every BMP character but the surrogates, each through the JSON text form: the short
@@ -359,14 +379,29 @@ TEST(JsonDocumentText, EscapeTableCharacterByCharacter) {
         if (c != 0) text += ',', want += ',';
         text += escape;
         switch (c) {
-            case '"': want += R"("\"")"; continue;
-            case '\\': want += R"("\\")"; continue;
-            case 0x08: want += R"("\b")"; continue;
-            case 0x09: want += R"("\t")"; continue;
-            case 0x0A: want += R"("\n")"; continue;
-            case 0x0C: want += R"("\f")"; continue;
-            case 0x0D: want += R"("\r")"; continue;
-            default: break;
+            case '"':
+                want += R"("\"")";
+                continue;
+            case '\\':
+                want += R"("\\")";
+                continue;
+            case 0x08:
+                want += R"("\b")";
+                continue;
+            case 0x09:
+                want += R"("\t")";
+                continue;
+            case 0x0A:
+                want += R"("\n")";
+                continue;
+            case 0x0C:
+                want += R"("\f")";
+                continue;
+            case 0x0D:
+                want += R"("\r")";
+                continue;
+            default:
+                break;
         }
         if (inTable(c)) {
             std::snprintf(escape, sizeof escape, "\"\\u%04x\"", c);
@@ -386,9 +421,9 @@ TEST(JsonDocumentText, EscapeTableCharacterByCharacter) {
     ASSERT_EQ(got.size(), want.size());
     const auto mismatch = std::mismatch(got.begin(), got.end(), want.begin());
     EXPECT_TRUE(mismatch.first == got.end())
-        << "first difference near: " << got.substr(static_cast<std::size_t>(
-                                              std::max<long>(0, mismatch.first - got.begin() - 12)),
-                                          24);
+        << "first difference near: "
+        << got.substr(
+               static_cast<std::size_t>(std::max<long>(0, mismatch.first - got.begin() - 12)), 24);
 }
 
 TEST(JsonDocumentPaths, ResolveToAbsoluteForm) {
@@ -438,13 +473,26 @@ TEST(JsonDocumentPaths, StepsOfEveryKind) {
         const char* want;
     };
     const Case cases[] = {
-        {"a['b.c'][0]", "10"},     {"a[\"b.c\"][1].d", "x"}, {"a[0]", "zero"},
-        {"a['']", "empty"},        {"arr[0][1]", "6"},       {"[\"arr\"][0][0]", "5"},
-        {"arr[0][2]", ""},         {"arr[00]", "5,6"},       {"arr[99999999999999999999]", ""},
-        {"arr.0", ""},             {"a.b.c", ""},            {"a[b]", ""},
-        {"a[", ""},                {"a['b.c'", ""},          {"a.", ""},
-        {"a..b", ""},              {"k]", "1"},              {"arr[0].x", ""},
-        {"a['b.c'][0].x", ""},     {"arr[-1]", ""},
+        {"a['b.c'][0]", "10"},
+        {"a[\"b.c\"][1].d", "x"},
+        {"a[0]", "zero"},
+        {"a['']", "empty"},
+        {"arr[0][1]", "6"},
+        {"[\"arr\"][0][0]", "5"},
+        {"arr[0][2]", ""},
+        {"arr[00]", "5,6"},
+        {"arr[99999999999999999999]", ""},
+        {"arr.0", ""},
+        {"a.b.c", ""},
+        {"a[b]", ""},
+        {"a[", ""},
+        {"a['b.c'", ""},
+        {"a.", ""},
+        {"a..b", ""},
+        {"k]", "1"},
+        {"arr[0].x", ""},
+        {"a['b.c'][0].x", ""},
+        {"arr[-1]", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -479,7 +527,7 @@ TEST(JsonDocumentReading, TypesOfNodes) {
 
 TEST(JsonDocumentReading, GetNumberOfEachKind) {
     const JsonDocument doc = Parsed(
-        R"({"x":-2.5,"t":true,"f":false,"s":"12.5","e":"1e3","big":"1e400","sp":" 12",)"
+        R"({"x":-2.5,"t":true,"f":false,"s":"12.5","e":"1e3","big":"1e99999999999999999999","sp":" 12",)"
         R"("w":"12abc","h":"0x10","n":null,"o":{},"a":[1]})");
     EXPECT_EQ(doc.GetNumber("x"), -2.5);
     EXPECT_EQ(doc.GetNumber("t"), 1);

@@ -207,7 +207,7 @@ TEST(JsonEditingArrayItems, RemoveByIndexFromEitherEnd) {
         int index;
         const char* want;
     };
-    const Case cases[] = {{0, "[2,3,4]"},  {2, "[1,2,4]"},   {-1, "[1,2,3]"}, {-4, "[2,3,4]"},
+    const Case cases[] = {{0, "[2,3,4]"},   {2, "[1,2,4]"},   {-1, "[1,2,3]"},  {-4, "[2,3,4]"},
                           {-10, "[2,3,4]"}, {4, "[1,2,3,4]"}, {99, "[1,2,3,4]"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

@@ -10,8 +10,8 @@
 namespace json_detail {
 
 struct JsonSyntaxError {
-    int code = 0;             // one of the kJsonError... codes of JsonDocument.h
-    std::size_t offset = 0;   // UTF-16 units before the place of the error
+    int code = 0;            // one of the kJsonError... codes of JsonDocument.h
+    std::size_t offset = 0;  // UTF-16 units before the place of the error
 };
 
 // Parses `text` as exactly one JSON value with optional white space (space, tab, LF, CR)
@@ -21,7 +21,6 @@ struct JsonSyntaxError {
 // and objects nested deeper than kMaxJsonDepth fail. A repeated member name keeps the place
 // of its first occurrence and the value of its last.
 // True with the value in `out`; false with `error` filled and `out` null.
-[[nodiscard]] bool ParseJsonText(std::u16string_view text, JsonValue& out,
-                                 JsonSyntaxError& error);
+[[nodiscard]] bool ParseJsonText(std::u16string_view text, JsonValue& out, JsonSyntaxError& error);
 
 }  // namespace json_detail

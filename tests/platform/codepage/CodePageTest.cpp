@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -258,6 +259,79 @@ TEST_F(IconvGbk, EveryBmpCharacterEncodesAsIconvEncodesIt) {
         std::string want = Convert(fromUtf16_, std::string_view(in, 2));
         if (want.empty()) want = "?";
         ASSERT_EQ(HexOf(Encode(CP_GBK, {&unit, 1})), HexOf(want)) << "U+" << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
+// iconv's conversion of a whole text, or "(refused)".
+std::string IconvConvert(const char* to, const char* from, std::string_view in) {
+    iconv_t cd = iconv_open(to, from);
+    std::string out(in.size() * 4 + 16, '\0');
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1)) return "(refused)";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string AsUtf16Le(std::u16string_view units) {
+    std::string out;
+    for (const char16_t u : units) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+// Long texts of ASCII runs of every length up to 40 between Chinese characters (among them
+// those whose trail byte looks like '\' or a letter), so that the sixteen-byte ASCII steps
+// meet every alignment and the end of the buffer.
+TEST(CodePage, LongMixedTextsMatchIconvAndFillTheirBufferExactly) {
+    std::mt19937 random(static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed()));
+    const std::u16string chinese = u"\x4E2D\x6587\x7668\x7646\x20AC\x00E9";
+    for (int round = 0; round < 50; ++round) {
+        std::u16string units;
+        while (units.size() < 2000) {
+            const std::size_t run = random() % 41;
+            for (std::size_t i = 0; i < run; ++i) units += static_cast<char16_t>(' ' + random() % 95);
+            units += chinese[random() % chinese.size()];
+        }
+        const std::string utf8 = IconvConvert("UTF-8", "UTF-16LE", AsUtf16Le(units));
+        const std::string gbk = IconvConvert("CP936", "UTF-16LE", AsUtf16Le(units));
+        ASSERT_EQ(Decode(CP_UTF8, utf8), units);
+        ASSERT_EQ(Decode(CP_GBK, gbk), units);
+        ASSERT_EQ(HexOf(Encode(CP_UTF8, units)), HexOf(utf8));
+        ASSERT_EQ(HexOf(Encode(CP_GBK, units)), HexOf(gbk));
+
+        // A roomy buffer keeps what lies behind the result, as on Windows (a caller may have
+        // put its terminator there).
+        std::u16string roomy(units.size() + 40, u'#');
+        ASSERT_EQ(MultiByteToWideChar(CP_GBK, 0, gbk.data(), static_cast<int>(gbk.size()),
+                                      roomy.data(), static_cast<int>(roomy.size())),
+                  static_cast<int>(units.size()));
+        EXPECT_EQ(roomy.substr(units.size()), std::u16string(40, u'#'));
+        std::string roomyBytes(utf8.size() + 40, '#');
+        ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()),
+                                      roomyBytes.data(), static_cast<int>(roomyBytes.size()),
+                                      nullptr, nullptr),
+                  static_cast<int>(utf8.size()));
+        EXPECT_EQ(roomyBytes.substr(utf8.size()), std::string(40, '#'));
+
+        // One unit or byte short of the need: 0, and nothing written past the buffer.
+        const int n = static_cast<int>(units.size());
+        std::u16string tight(units.size() + 8, u'#');
+        EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                      tight.data(), n - 1),
+                  0);
+        EXPECT_EQ(tight.substr(units.size() - 1), std::u16string(9, u'#'));
+        std::string narrow(gbk.size() + 8, '#');
+        EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0, units.data(), n, narrow.data(),
+                                      static_cast<int>(gbk.size()) - 1, nullptr, nullptr),
+                  0);
+        EXPECT_EQ(narrow.substr(gbk.size() - 1), std::string(9, '#'));
     }
 }
 

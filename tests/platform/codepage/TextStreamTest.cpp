@@ -106,6 +106,12 @@ TEST_F(TextStreamTest, ReplacesWhatCannotBeRead) {
     }
 }
 
+TEST_F(TextStreamTest, WritesInvalidGbkTextWithReplacements) {
+    // Valid text first, so that the invalid bytes come behind a stretch copied at once.
+    EXPECT_EQ(HexOf(StoreText("中a\xB0" "1\xFF\xA2\xA0中", "GBK")),
+              "D6 D0 61 3F 31 3F 3F D6 D0");
+}
+
 TEST_F(TextStreamTest, RefusesAnUnknownCharsetAndKeepsTheOldOne) {
     EXPECT_EQ(stream_.Charset(), "Unicode");
     EXPECT_FALSE(stream_.SetCharset("UTF-7"));
@@ -125,6 +131,16 @@ TEST_F(TextStreamTest, WriteOverwritesAtThePositionAndExtends) {
     ASSERT_TRUE(stream_.SetPosition(1));
     EXPECT_EQ(FromBytes(stream_.Read().value()), "bXYZ");
     EXPECT_EQ(FromBytes(stream_.Read().value()), "") << "the position is at the end";
+}
+
+TEST_F(TextStreamTest, LastReadHandsTheBytesOverAndCloses) {
+    ASSERT_TRUE(stream_.SetType(TextStream::kTypeBinary));
+    ASSERT_TRUE(stream_.Open());
+    ASSERT_TRUE(stream_.Write(ToBytes("abcd")));
+    ASSERT_TRUE(stream_.SetPosition(1));
+    EXPECT_EQ(FromBytes(std::move(stream_).Read().value()), "bcd");
+    EXPECT_FALSE(stream_.Read().has_value()) << "closed";
+    EXPECT_TRUE(stream_.Open()) << "usable again";
 }
 
 TEST_F(TextStreamTest, RefusesCallsThatDoNotFitItsState) {
