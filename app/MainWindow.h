@@ -64,6 +64,11 @@ void ClearWorkAreas();              // empties the work areas, counts 0, tells t
 // Counts the lines of waitingArea into programState and shows the count.
 void CountWaitingLines();
 
-// The advice run (runButton) and the results display (showResultsButton).
+// The advice run, runButton's handler (app/AdviceRun.cpp): the status gate, the quote and
+// advice of every ticked instrument in list order, then ShowResults. It runs inside the click;
+// its pauses dispatch window messages, and a MainWindow closed meanwhile ends it at its next
+// step with no further box.
 void RunAdvice();
+// The results phase (app/ResultsDisplay.h): showResultsButton's handler and the end of every
+// run. The version gate, the banner and progress bar, then the coloured suggestion lines.
 void ShowResults();

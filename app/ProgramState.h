@@ -33,7 +33,7 @@ struct ProgramState {
     Text versionAnswer;  // "choose=8": the current program version
 
     // The advice run.
-    int listIndex = 0;                // 1-based position in instrumentList
+    int listIndex = 0;                 // 1-based position in instrumentList
     AdviceWorkingValues adviceValues;  // the advice engine's numbers, of the last instrument
 };
 

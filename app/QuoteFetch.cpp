@@ -22,8 +22,7 @@ void FetchQuote() {
     ProgramState& state = *programState;
     state.originHeaderLine = "Origin: " + settings.quoteOriginSite;
     state.requestHeaders.Set("User-Agent", kBrowserUserAgent);
-    state.requestHeaderText =
-        state.requestHeaders.ToHeaderText() + "\r\n" + state.originHeaderLine;
+    state.requestHeaderText = state.requestHeaders.ToHeaderText() + "\r\n" + state.originHeaderLine;
     state.responseBytes = HttpRequest(HttpRequestArgs{
         .url = state.requestUrl, .method = 0, .extraHeaders = &state.requestHeaderText});
     state.responseText = BytesToText(ConvertCharset(state.responseBytes));

@@ -90,7 +90,7 @@ void ShowResults() {
     for (int k = n; k >= 1; --k) {
         const Text line = LineAt(c.adviceBuffer.Content(), k);
         const Text kind = TextBetween(line, "【", "】");
-        const CharacterFormat& format = kind == kGoShortKind ? fmtShort
+        const CharacterFormat& format = kind == kGoShortKind  ? fmtShort
                                         : kind == kGoLongKind ? fmtLong
                                         : kind == kAvoidKind  ? fmtAvoid
                                                               : fmtOther;

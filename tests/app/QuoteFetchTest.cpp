@@ -1,11 +1,10 @@
 // The two addresses of the quote fetch: the status service's query address and an
 // instrument's quote address.
 
-#include "app/QuoteFetch.h"
-
 #include <gtest/gtest.h>
 
 #include "app/InstrumentTable.h"
+#include "app/QuoteFetch.h"
 #include "app/Settings.h"
 #include "tests/support/GbkAssert.h"
 
@@ -37,7 +36,8 @@ TEST_F(QuoteFetchUrls, ServiceQueryUrlKeepsTheBase64PaddingUnescaped) {
     }
     EXPECT_GBK_EQ(ServiceQueryUrl(kServiceStatusQuery),
                   "http://127.0.0.1:18081/v1/api/whjy?Y2hvb3NlPTEy");
-    EXPECT_GBK_EQ(ServiceQueryUrl(kVersionQuery), "http://127.0.0.1:18081/v1/api/whjy?Y2hvb3NlPTg=");
+    EXPECT_GBK_EQ(ServiceQueryUrl(kVersionQuery),
+                  "http://127.0.0.1:18081/v1/api/whjy?Y2hvb3NlPTg=");
 }
 
 TEST_F(QuoteFetchUrls, QuoteUrlCarriesTheRowsValuesAsWritten) {

@@ -1,9 +1,8 @@
 // LineAt: one line of a CR LF-separated text, by its number from 1.
 
-#include "app/ResultsDisplay.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ResultsDisplay.h"
 #include "tests/support/GbkAssert.h"
 
 namespace {

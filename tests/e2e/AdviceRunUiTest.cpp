@@ -77,11 +77,10 @@ TEST_F(AdviceRun, SpotGoldAndWtiFromTheStatusQueryToTheColouredResults) {
     } fetching{};
     AtPause(0, [&] {
         const MainWindowControls& c = mainControls;
-        fetching = {c.fetchBanner.Visible(),       c.fetchBanner.Content(),
-                    c.fetchBanner.TextColour(),    c.fetchBanner.BackgroundColour(),
-                    c.fetchBanner.FontSize(),      c.statusLabel.Caption(),
-                    c.statusLabel.Enabled(),       c.runButton.Caption(),
-                    c.adviceBuffer.Visible()};
+        fetching = {
+            c.fetchBanner.Visible(),          c.fetchBanner.Content(),  c.fetchBanner.TextColour(),
+            c.fetchBanner.BackgroundColour(), c.fetchBanner.FontSize(), c.statusLabel.Caption(),
+            c.statusLabel.Enabled(),          c.runButton.Caption(),    c.adviceBuffer.Visible()};
     });
     struct BeforeResults {
         std::vector<Text> waiting, prices, advice;
@@ -90,11 +89,10 @@ TEST_F(AdviceRun, SpotGoldAndWtiFromTheStatusQueryToTheColouredResults) {
     } before{};
     AtPause(kFirstResultsPause, [&] {
         const MainWindowControls& c = mainControls;
-        before = {LinesOf(c.waitingArea),       LinesOf(c.priceArea),
-                  LinesOf(c.adviceBuffer),      c.waitingCountLabel.Caption(),
-                  c.statusLabel.Caption(),      c.computeBanner.Content(),
-                  c.resultView.Content(),       c.fetchBanner.Visible(),
-                  c.adviceBuffer.Visible(),     c.computeBanner.Visible()};
+        before = {LinesOf(c.waitingArea),        LinesOf(c.priceArea),    LinesOf(c.adviceBuffer),
+                  c.waitingCountLabel.Caption(), c.statusLabel.Caption(), c.computeBanner.Content(),
+                  c.resultView.Content(),        c.fetchBanner.Visible(), c.adviceBuffer.Visible(),
+                  c.computeBanner.Visible()};
     });
     Text resultViewAtBox;
     AtMessageBox([&](const DesktopCall&) { resultViewAtBox = mainControls.resultView.Content(); });
@@ -185,9 +183,8 @@ TEST_F(AdviceRun, EveryRequestOfARunCarriesTheBrowserHeadersAndTheRowsValues) {
                                                         kGbpJpyTarget, kVersionTarget}));
     for (const FakeServices::LoggedRequest& request : log) {
         SCOPED_TRACE(request.target);
-        const std::string origin = request.service == "quote"
-                                       ? "https://" + services_.QuoteHost()
-                                       : "http://" + services_.StatusHost();
+        const std::string origin = request.service == "quote" ? "https://" + services_.QuoteHost()
+                                                              : "http://" + services_.StatusHost();
         EXPECT_EQ(request.method, "GET");
         EXPECT_EQ(HeaderCount(request, "User-Agent"), 1);
         EXPECT_EQ(request.Header("User-Agent"), kBrowserUserAgent);
@@ -284,7 +281,8 @@ TEST_F(AdviceRun, StatusOtherThanClosedLetsTheRunGoOn) {
 
 TEST_F(AdviceRun, NothingTickedAsksTheVersionThenWarnsTwice) {
     Click("按钮1");
-    EXPECT_EQ(TargetsOf(services_.Log()), (std::vector<std::string>{kStatusTarget, kVersionTarget}));
+    EXPECT_EQ(TargetsOf(services_.Log()),
+              (std::vector<std::string>{kStatusTarget, kVersionTarget}));
     std::vector<int> fetchPauses{1000};
     fetchPauses.insert(fetchPauses.end(), 44, 100);
     EXPECT_EQ(Pauses(), fetchPauses);  // the results phase stops before its pauses
@@ -378,11 +376,11 @@ TEST_F(AdviceRun, ClicksDuringARunOrItsResultsPhaseAreHeldOff) {
     }
     ASSERT_NE(help, nullptr);
     const auto clickEverything = [&] {
-        Click("按钮1");        // another run
-        Click("按钮3");        // clear the areas
-        Click("按钮5");        // tick all, reset the price area
-        showResults->click();  // another results phase (the button is hidden)
-        list->item(7)->setCheckState(Qt::Checked);    // a tick the run would fetch
+        Click("按钮1");                             // another run
+        Click("按钮3");                             // clear the areas
+        Click("按钮5");                             // tick all, reset the price area
+        showResults->click();                       // another results phase (the button is hidden)
+        list->item(7)->setCheckState(Qt::Checked);  // a tick the run would fetch
         list->item(0)->setCheckState(Qt::Unchecked);  // an untick of a fetched one
     };
     AtPause(3, [&] {  // fetching: gold and WTI are in

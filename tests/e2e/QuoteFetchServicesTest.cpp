@@ -48,8 +48,9 @@ class QuoteFetchServices : public WithServices {
 TEST_F(QuoteFetchServices, ReadsElementZeroOfEachArrayAsTheAnswerSpellsIt) {
     // Numbers give their ECMAScript text, strings stay as sent (UTF-8 on the wire, GBK here),
     // further elements are ignored and an empty array gives the empty text.
-    const std::u8string_view answer = u8R"({"b":[2650.10,1],"se":["2650.52","x"],"o":[1e3],)"
-                                      u8R"("p":[2.5e-7],"h":["高"],"l":[],"名":"现货黄金"})";
+    const std::u8string_view answer =
+        u8R"({"b":[2650.10,1],"se":["2650.52","x"],"o":[1e3],)"
+        u8R"("p":[2.5e-7],"h":["高"],"l":[],"名":"现货黄金"})";
     services_.SetQuoteAnswer("XAU", std::string(answer.begin(), answer.end()));
     Fetch(quoteUrl(*FindInstrument("现货黄金")));
     ExpectQuote(programState->currentQuote, {"2650.1", "2650.52", "1000", "2.5e-7", "高", ""});
@@ -64,8 +65,8 @@ TEST_F(QuoteFetchServices, DemoQuoteOfGoldArrivesOverTls) {
     Fetch(quoteUrl(*FindInstrument("现货黄金")));
     const Quote& quote = programState->currentQuote;
     EXPECT_GBK_EQ(quote.openText, "2650.5");  // the demo open 2650.50, a JSON number
-    for (const Text* text : {&quote.buyText, &quote.sellText, &quote.prevCloseText,
-                             &quote.highText, &quote.lowText}) {
+    for (const Text* text :
+         {&quote.buyText, &quote.sellText, &quote.prevCloseText, &quote.highText, &quote.lowText}) {
         EXPECT_FALSE(text->empty());
     }
     EXPECT_GBK_EQ(programState->lastAnswer.GetText("note"),
@@ -80,17 +81,16 @@ TEST_F(QuoteFetchServices, EveryRequestCarriesOneUserAgentAndOneOriginHoweverOft
     EXPECT_GBK_EQ(programState->requestHeaders.ToHeaderText(),
                   std::string("User-Agent: ") + kBrowserUserAgent);
     EXPECT_GBK_EQ(programState->originHeaderLine, "Origin: " + settings.quoteOriginSite);
-    EXPECT_GBK_EQ(programState->requestHeaderText,
-                  std::string("User-Agent: ") + kBrowserUserAgent + "\r\nOrigin: https://" +
-                      services_.QuoteHost());
+    EXPECT_GBK_EQ(programState->requestHeaderText, std::string("User-Agent: ") + kBrowserUserAgent +
+                                                       "\r\nOrigin: https://" +
+                                                       services_.QuoteHost());
     const auto log = services_.Log();
     ASSERT_EQ(log.size(), 5u);
     for (std::size_t i = 0; i < log.size(); ++i) {
         SCOPED_TRACE(log[i].target);
-        const std::string url =
-            (log[i].service == "quote" ? "https://" + services_.QuoteHost()
-                                       : "http://" + services_.StatusHost()) +
-            log[i].target;
+        const std::string url = (log[i].service == "quote" ? "https://" + services_.QuoteHost()
+                                                           : "http://" + services_.StatusHost()) +
+                                log[i].target;
         EXPECT_EQ(log[i].method, "GET");
         EXPECT_EQ(HeaderCount(log[i], "User-Agent"), 1);
         EXPECT_EQ(log[i].Header("User-Agent"), kBrowserUserAgent);

@@ -4,11 +4,10 @@
 // program's settings pointed at them, and readers for their request log.
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
@@ -55,7 +54,7 @@ inline std::vector<std::string> TargetsOf(const std::vector<FakeServices::Logged
     return targets;
 }
 
-inline const std::string kStatusTarget = "status /v1/api/whjy?Y2hvb3NlPTEy";  // "choose=12"
+inline const std::string kStatusTarget = "status /v1/api/whjy?Y2hvb3NlPTEy";   // "choose=12"
 inline const std::string kVersionTarget = "status /v1/api/whjy?Y2hvb3NlPTg=";  // "choose=8"
 inline const std::string kGoldTarget =
     "quote /getQuote.php?exchName=WGJS&symbol=XAU&st=0.7803126776333937";
