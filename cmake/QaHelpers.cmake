@@ -26,12 +26,6 @@ function(qa_add_library name)
   foreach(excluded IN LISTS arg_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
-  if(NOT sources)
-    # A folder whose sources have not been written yet still gives a target to link.
-    set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp)
-    file(WRITE ${placeholder} "// no sources yet\n")
-    list(APPEND sources ${placeholder})
-  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC_LIBS} PRIVATE ${arg_LIBS})
@@ -60,18 +54,15 @@ function(qa_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# qa_add_tests_in(dir LIBS ...): every *Test.cpp in dir becomes its own test executable
-# named after the file, so one broken test file never stops the others from building.
+# qa_add_tests_in(dir LIBS ...): every *Test.cpp in dir but the *UiTest.cpp files (see
+# tests/support/ui.cmake) becomes its own test executable named after the file.
 function(qa_add_tests_in dir)
-  cmake_parse_arguments(arg "NO_GBK" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*Test.cpp)
-  set(extra)
-  if(arg_NO_GBK)
-    set(extra NO_GBK)
-  endif()
+  list(FILTER tests EXCLUDE REGEX "UiTest\\.cpp$")
   foreach(test IN LISTS tests)
     get_filename_component(name ${test} NAME_WE)
-    qa_add_test(${name} SOURCES ${test} LIBS ${arg_LIBS} ${extra})
+    qa_add_test(${name} SOURCES ${test} LIBS ${arg_LIBS})
   endforeach()
 endfunction()
 

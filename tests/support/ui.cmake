@@ -24,6 +24,16 @@ function(qa_add_ui_test name)
   qa_gb18030_literals(${name})
 endfunction()
 
+# qa_add_ui_tests_in(dir LIBS ...): every *UiTest.cpp in dir becomes its own UI test.
+function(qa_add_ui_tests_in dir)
+  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*UiTest.cpp)
+  foreach(test IN LISTS tests)
+    get_filename_component(name ${test} NAME_WE)
+    qa_add_ui_test(${name} SOURCES ${test} LIBS ${arg_LIBS})
+  endforeach()
+endfunction()
+
 # qa_add_ui_program(name SOURCES ... LIBS ...): a program of the test tree that opens windows
 # (screenshots, start-up timing); never part of the product.
 function(qa_add_ui_program name)
