@@ -30,9 +30,6 @@ constexpr const char* kDoneNotice =
     "【投资有风险，交易需谨慎】";
 constexpr const char* kDoneStatus = "                  计算结果完成";
 
-constexpr Colour kBannerTextColour = 0x808080;
-constexpr Colour kBlack = 0;
-
 }  // namespace
 
 Text LineAt(const Text& text, int k) {
@@ -67,7 +64,7 @@ void ShowResults() {
     c.computeBanner.SetContent(kComputeBanner);
     c.computeBanner.SetTextColour(kBannerTextColour);
     c.computeBanner.SetFontSize(34);
-    c.computeBanner.SetBackgroundColour(kBlack);
+    c.computeBanner.SetBackgroundColour(kBannerBackgroundColour);
     // Each pause dispatches window messages: the user may close MainWindow meanwhile, and
     // then the phase ends there.
     Pause(1000);
