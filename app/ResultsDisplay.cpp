@@ -83,9 +83,11 @@ void ShowResults() {
 
     // Every insert goes in at the caret, which then stands behind it: line n is inserted
     // first and ends up at the top. Rounds above the number of suggestion lines (instruments
-    // that received none) insert an empty line.
+    // that received none) insert an empty line. Nothing here changes adviceBuffer, so its
+    // content is read once.
+    const Text suggestions = c.adviceBuffer.Content();
     for (int k = n; k >= 1; --k) {
-        const Text line = LineAt(c.adviceBuffer.Content(), k);
+        const Text line = LineAt(suggestions, k);
         const Text kind = TextBetween(line, "【", "】");
         const CharacterFormat& format = kind == kGoShortKind  ? fmtShort
                                         : kind == kGoLongKind ? fmtLong
