@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kRunCaption = "将选中货币加入到云计算获取实时价格";
 constexpr const char* kRefreshCaption = "【点击重新刷新结果】";
 constexpr const char* kWaitStatus = "                 请等待云计算结果";
 constexpr const char* kFetchBanner =
@@ -26,9 +25,6 @@ constexpr const char* kFetchBanner =
 constexpr const char* kReadyStatus = "                 等待开始计算结果";
 constexpr const char* kNothingTicked = "请选择你要加入的货币兑";
 
-constexpr Colour kBannerTextColour = 0x808080;
-constexpr Colour kBlack = 0;
-
 }  // namespace
 
 void RunAdvice() {
@@ -38,7 +34,7 @@ void RunAdvice() {
 
     c.adviceBuffer.BringToFront();
     c.adviceBuffer.SetVisible(true);
-    if (c.runButton.Caption() == kRunCaption) c.runButton.SetCaption(kRefreshCaption);
+    if (c.runButton.Caption() == kRunButtonCaption) c.runButton.SetCaption(kRefreshCaption);
     c.waitingArea.SetContent("");
     c.priceArea.SetContent("");
     c.adviceBuffer.SetContent("");
@@ -54,7 +50,7 @@ void RunAdvice() {
     c.fetchBanner.SetEnabled(true);
     c.fetchBanner.SetTextColour(kBannerTextColour);
     c.fetchBanner.SetFontSize(27);
-    c.fetchBanner.SetBackgroundColour(kBlack);
+    c.fetchBanner.SetBackgroundColour(kBannerBackgroundColour);
     Pause(1000);
     if (!mainWindow.IsOpen()) return;
 

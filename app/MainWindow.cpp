@@ -47,7 +47,6 @@ constexpr ControlName kControlNames[] = {
 };
 
 constexpr const char* kLayoutTitle = "鲸境-衡星外汇预测VIP软件";
-constexpr const char* kRunCaption = "将选中货币加入到云计算获取实时价格";
 constexpr const char* kSelectAllCaption = "全部选择";
 constexpr const char* kUnselectAllCaption = "取消全选";
 
@@ -124,7 +123,7 @@ void OnProgressTimer() {
 void OnInstrumentCheckChanged() {
     mainControls.selectAllButton.SetEnabled(true);
     mainControls.selectAllButton.SetCaption(kSelectAllCaption);
-    mainControls.runButton.SetCaption(kRunCaption);
+    mainControls.runButton.SetCaption(kRunButtonCaption);
 }
 
 void ToggleSelectAllInstruments() {

@@ -34,6 +34,14 @@ struct MainWindowControls {
     Control helpMenuItem;           // "帮助" > "查看帮助"
 };
 
+// runButton's first caption: OnInstrumentCheckChanged puts it back, and a run that finds it
+// changes it to the refresh caption.
+inline constexpr const char* kRunButtonCaption = "将选中货币加入到云计算获取实时价格";
+
+// The colours of the two banners, fetchBanner and computeBanner, while they are shown.
+inline constexpr Colour kBannerTextColour = 0x808080;  // grey
+inline constexpr Colour kBannerBackgroundColour = 0;   // black
+
 // MainWindow and its controls while it is open (handles that read as closed afterwards).
 extern Window mainWindow;
 extern MainWindowControls mainControls;

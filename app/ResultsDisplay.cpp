@@ -30,9 +30,6 @@ constexpr const char* kDoneNotice =
     "【投资有风险，交易需谨慎】";
 constexpr const char* kDoneStatus = "                  计算结果完成";
 
-constexpr Colour kBannerTextColour = 0x808080;
-constexpr Colour kBlack = 0;
-
 }  // namespace
 
 Text LineAt(const Text& text, int k) {
@@ -67,7 +64,7 @@ void ShowResults() {
     c.computeBanner.SetContent(kComputeBanner);
     c.computeBanner.SetTextColour(kBannerTextColour);
     c.computeBanner.SetFontSize(34);
-    c.computeBanner.SetBackgroundColour(kBlack);
+    c.computeBanner.SetBackgroundColour(kBannerBackgroundColour);
     // Each pause dispatches window messages: the user may close MainWindow meanwhile, and
     // then the phase ends there.
     Pause(1000);
@@ -86,9 +83,11 @@ void ShowResults() {
 
     // Every insert goes in at the caret, which then stands behind it: line n is inserted
     // first and ends up at the top. Rounds above the number of suggestion lines (instruments
-    // that received none) insert an empty line.
+    // that received none) insert an empty line. Nothing here changes adviceBuffer, so its
+    // content is read once.
+    const Text suggestions = c.adviceBuffer.Content();
     for (int k = n; k >= 1; --k) {
-        const Text line = LineAt(c.adviceBuffer.Content(), k);
+        const Text line = LineAt(suggestions, k);
         const Text kind = TextBetween(line, "【", "】");
         const CharacterFormat& format = kind == kGoShortKind  ? fmtShort
                                         : kind == kGoLongKind ? fmtLong
