@@ -19,10 +19,6 @@ std::vector<Text> CookieItems(std::string_view list) {
     return SplitText(text, kSeparator);
 }
 
-bool IsDeleted(std::string_view item) {
-    return item.size() >= kDeleted.size() && item.substr(item.size() - kDeleted.size()) == kDeleted;
-}
-
 }  // namespace
 
 Text CookieName(std::string_view item) {
@@ -68,7 +64,7 @@ Text MergeCookies(Text& old, std::string_view fresh) {
     }
     Text joined;
     for (const Text& item : merged) {
-        if (IsDeleted(item)) continue;
+        if (item.ends_with(kDeleted)) continue;
         joined += item;
         joined += kSeparator;
     }

@@ -4,21 +4,15 @@
 
 #include "platform/codepage/GbkText.h"
 #include "platform/runtime/TextServices.h"
+#include "toolkit/UrlEncoding.h"
 
 namespace {
 
 constexpr std::size_t kNpos = std::string_view::npos;
 
-// Replaces every occurrence of `from` by `to`, searching at character starts.
-Text ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    Text out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = FindText(text, from, start)) != kNpos; start = at + from.size()) {
-        out.append(text.substr(start, at - start));
-        out.append(to);
-    }
-    out.append(text.substr(start));
-    return out;
+// The marker with every "#引号" replaced by a double quote.
+Text MarkerText(std::string_view marker) {
+    return ReplaceMany(marker, {.caseSensitive = true, .pairs = {{"#引号", "\""}}});
 }
 
 }  // namespace
@@ -57,8 +51,8 @@ Text NormalizeHeaderNames(std::string_view block) {
 Text CapitalizeFirst(std::string_view text) { return AsciiUpperFirst(text); }
 
 Text TextBetween(std::string_view text, std::string_view left, std::string_view right) {
-    const Text leftMarker = ReplaceAll(left, "#引号", "\"");
-    const Text rightMarker = ReplaceAll(right, "#引号", "\"");
+    const Text leftMarker = MarkerText(left);
+    const Text rightMarker = MarkerText(right);
     const std::size_t l = FindText(text, leftMarker);
     if (l == kNpos) return {};
     const std::size_t from = l + leftMarker.size();

@@ -23,7 +23,7 @@ constexpr std::array<bool, 256> kUnreserved = [] {
 // its final size.
 Text ReplacePass(Text text, const ReplacePair& pair, std::size_t from,
                  std::optional<long long> count, bool ignoreCase) {
-    if (pair.find.empty() || from > text.size()) return text;
+    if (pair.find.empty()) return text;
     if (count && *count <= 0) return text;
     std::vector<std::size_t> matches;
     for (std::size_t at = from; !count || static_cast<long long>(matches.size()) < *count;) {
@@ -91,9 +91,7 @@ Text ReplaceMany(std::string_view text, const ReplaceManyArgs& args) {
     for (const ReplacePair& pair : args.pairs) {
         // Earlier passes may have changed the text before `start`, so find the character
         // start again for each pass.
-        const std::size_t from = startOffset > result.size()
-                                     ? startOffset
-                                     : toolkit_detail::CharacterStartFrom(result, startOffset);
+        const std::size_t from = toolkit_detail::CharacterStartFrom(result, startOffset);
         result = ReplacePass(std::move(result), pair, from, args.count, !args.caseSensitive);
     }
     return result;

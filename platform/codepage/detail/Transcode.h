@@ -88,56 +88,35 @@ public:
         count_ += 4;
     }
 
-    // Writes the ASCII bytes at the start of p[0, available), one unit each, and returns
-    // their number.
-    std::size_t TakeAscii(const unsigned char* p, std::size_t available) {
-        std::size_t taken = 0;
-#if defined(__SSE2__)
-        while (available - taken >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + taken));
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-            const std::size_t ascii = mask == 0 ? 16 : std::countr_zero(mask);
-            // Whole blocks go at once; nothing is written behind the ASCII bytes, as a
-            // caller may rely on the buffer behind the result staying as it was.
-            if (ascii == 16 && Fits(16)) {
-                Store16(v, out_ + count_);
-            } else if (Fits(ascii)) {
-                for (std::size_t i = 0; i < ascii; ++i) {
-                    out_[count_ + i] = static_cast<Unit>(p[taken + i]);
-                }
-            }
-            count_ += ascii;
-            taken += ascii;
-            if (ascii < 16) return taken;
-        }
-#endif
-        while (taken < available && p[taken] < 0x80) Put(static_cast<Unit>(p[taken++]));
-        return taken;
-    }
-
-    // Writes the UTF-16 units below 0x80 at the start of p[0, available), one byte each, and
-    // returns their number.
-    std::size_t TakeAsciiUnits(const char16_t* p, std::size_t available)
-        requires(sizeof(Unit) == 1)
+    // Writes the units below 0x80 at the start of p[0, available) (bytes, or UTF-16 units
+    // into a byte buffer), one unit each, and returns their number.
+    template <typename In>
+    std::size_t TakeAscii(const In* p, std::size_t available)
+        requires(sizeof(In) == 1 || sizeof(Unit) == 1)
     {
         std::size_t taken = 0;
 #if defined(__SSE2__)
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-        while (available - taken >= 8) {
+        constexpr std::size_t kBlock = 16 / sizeof(In);
+        while (available - taken >= kBlock) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + taken));
-            const __m128i isAscii = _mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128());
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(isAscii));
-            const std::size_t ascii = mask == 0xFFFF ? 8 : std::countr_zero(~mask) / 2;
-            if (ascii == 8 && Fits(8)) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out_ + count_), _mm_packus_epi16(v, v));
-            } else if (Fits(ascii)) {
+            const unsigned nonAscii = NonAsciiLanes<In>(v);
+            if (nonAscii == 0) {
+                if (Fits(kBlock)) StoreBlock<In>(v, out_ + count_);
+                count_ += kBlock;
+                taken += kBlock;
+                continue;
+            }
+            // The ASCII units before the first other one go one by one: nothing is written
+            // behind them, as a caller may rely on the buffer behind the result staying as
+            // it was.
+            const std::size_t ascii = std::countr_zero(nonAscii) / sizeof(In);
+            if (Fits(ascii)) {
                 for (std::size_t i = 0; i < ascii; ++i) {
                     out_[count_ + i] = static_cast<Unit>(p[taken + i]);
                 }
             }
             count_ += ascii;
-            taken += ascii;
-            if (ascii < 8) return taken;
+            return taken + ascii;
         }
 #endif
         while (taken < available && p[taken] < 0x80) Put(static_cast<Unit>(p[taken++]));
@@ -160,8 +139,23 @@ private:
         return n <= capacity_ && count_ <= capacity_ - n;
     }
 #if defined(__SSE2__)
-    static void Store16(__m128i v, Unit* dst) {
-        if constexpr (sizeof(Unit) == 1) {
+    // One bit for each byte lane of the block v that belongs to a unit at or above 0x80.
+    template <typename In>
+    static unsigned NonAsciiLanes(__m128i v) {
+        if constexpr (sizeof(In) == 1) {
+            return static_cast<unsigned>(_mm_movemask_epi8(v));
+        } else {
+            const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            const __m128i isAscii = _mm_cmpeq_epi16(high, _mm_setzero_si128());
+            return ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu;
+        }
+    }
+    // Stores the block v of ASCII units as units of the buffer.
+    template <typename In>
+    static void StoreBlock(__m128i v, Unit* dst) {
+        if constexpr (sizeof(In) == 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
+        } else if constexpr (sizeof(Unit) == 1) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
         } else {
             const __m128i zero = _mm_setzero_si128();
@@ -229,8 +223,8 @@ class Utf8Sink {
 public:
     explicit Utf8Sink(UnitWriter<Byte> writer) : w_(writer) {}
     [[nodiscard]] const UnitWriter<Byte>& Writer() const { return w_; }
-    std::size_t Ascii(const unsigned char* p, std::size_t n) { return w_.TakeAscii(p, n); }
-    std::size_t AsciiUnits(const char16_t* p, std::size_t n) { return w_.TakeAsciiUnits(p, n); }
+    template <typename In>
+    std::size_t Ascii(const In* p, std::size_t n) { return w_.TakeAscii(p, n); }
     void Put(char32_t cp) {
         if (cp < 0x80) {
             w_.Put(static_cast<Byte>(cp));
@@ -265,8 +259,8 @@ public:
         default2_ = second;
         defaultTwoBytes_ = twoBytes;
     }
-    std::size_t Ascii(const unsigned char* p, std::size_t n) { return w_.TakeAscii(p, n); }
-    std::size_t AsciiUnits(const char16_t* p, std::size_t n) { return w_.TakeAsciiUnits(p, n); }
+    template <typename In>
+    std::size_t Ascii(const In* p, std::size_t n) { return w_.TakeAscii(p, n); }
     void Put(char32_t cp) {
         if (cp < 0x80) {
             w_.Put(static_cast<Byte>(cp));
@@ -310,8 +304,8 @@ class SingleByteSink {
 public:
     SingleByteSink(UnitWriter<Byte> writer, char32_t limit) : w_(writer), limit_(limit) {}
     [[nodiscard]] const UnitWriter<Byte>& Writer() const { return w_; }
-    std::size_t Ascii(const unsigned char* p, std::size_t n) { return w_.TakeAscii(p, n); }
-    std::size_t AsciiUnits(const char16_t* p, std::size_t n) { return w_.TakeAsciiUnits(p, n); }
+    template <typename In>
+    std::size_t Ascii(const In* p, std::size_t n) { return w_.TakeAscii(p, n); }
     void Put(char32_t cp) { w_.Put(static_cast<Byte>(cp < limit_ ? cp : U'?')); }
 
 private:
@@ -319,8 +313,9 @@ private:
     char32_t limit_;
 };
 
-// Sinks take ASCII through Ascii(p, available) (and, for UTF-16 input, AsciiUnits), which
-// consume the ASCII run at p and return its length, and every other code point through Put.
+// Sinks take ASCII through Ascii(p, available) (bytes; those that UTF-16 input is written
+// into also UTF-16 units), which consumes the ASCII run at p and returns its length, and
+// every other code point through Put.
 
 template <typename Sink>
 void DecodeUtf8(const unsigned char* p, std::size_t n, Sink& out) {
@@ -419,7 +414,7 @@ void DecodeUtf16(const char16_t* p, std::size_t n, Sink& out) {
     while (i < n) {
         const char32_t u = p[i];
         if (u < 0x80) {
-            i += sink.AsciiUnits(p + i, n - i);
+            i += sink.Ascii(p + i, n - i);
             continue;
         }
         if (!IsSurrogate(u)) {
