@@ -45,13 +45,12 @@ void CompleteHeaders(Text& block, const Text& url, bool post) {
 
 // The cookies of the "Set-Cookie: " lines of a response header block, joined by "; ".
 Text ReceivedCookiesOf(const Text& responseHeaders) {
-    constexpr std::string_view kName = "Set-Cookie:";
     Text cookies;
     if (!Contains(responseHeaders, "Set-Cookie: ")) return cookies;  // most answers set none
     for (const Text& line : SplitText(responseHeaders, "\r\n")) {
         if (TextLeftOfDelimiter(line, ": ") != "Set-Cookie") continue;
-        cookies += Contains(line, ";") ? TrimSpaces(TextBetween(line, kName, ";"))
-                                       : TrimSpaces(std::string_view(line).substr(kName.size()));
+        cookies += Contains(line, ";") ? TrimSpaces(TextBetween(line, "Set-Cookie:", ";"))
+                                       : TextAfterFirstColon(line);
         cookies += "; ";
     }
     if (!cookies.empty()) cookies.resize(cookies.size() - 2);

@@ -343,7 +343,6 @@ struct Leg {
 // What the callbacks of one transfer fill in.
 struct Exchange {
     Response* response = nullptr;
-    bool headersComplete = false;
     bool connected = false;
     Clock::time_point lastData;
 };
@@ -430,11 +429,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
     std::string_view line(data, size * count);
     exchange->lastData = Clock::now();
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    std::string& block = exchange->response->headers;
+    Response& response = *exchange->response;
+    std::string& block = response.headers;
     if (line.starts_with("HTTP/")) {
         block.clear();
-        exchange->headersComplete = false;
-    } else if (exchange->headersComplete) {
+        response.received = false;
+    } else if (response.received) {
         return size * count;  // a trailer after a chunked body: not part of the block
     }
     block.append(line);
@@ -442,7 +442,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata) {
     if (line.empty()) {
         // An interim 1xx response is followed by the real one.
         bool interim = block.size() > 9 && block[9] == '1';
-        exchange->headersComplete = !interim;
+        response.received = !interim;
         if (interim) block.clear();
     }
     return size * count;
@@ -606,13 +606,12 @@ bool Send(Request& request, LPCSTR headers, DWORD headersLength, LPVOID optional
     bool ok = false;
     for (int redirects = 0;; ++redirects) {
         request.response = Response{};
-        Exchange exchange{&request.response, false, false, Clock::now()};
+        Exchange exchange{&request.response, false, Clock::now()};
         CurlList curlHeaders = CurlHeaders(lines, leg.withBody);
         Configure(transfer, leg, request, settings, curlHeaders.get(), optional,
                   optionalLength, exchange);
         CURLcode result = Perform(transfer, exchange, settings.receiveTimeoutMs);
         Response& response = request.response;
-        response.received = exchange.headersComplete;
         response.brokeOff = response.received && result != CURLE_OK;
         if (!response.received) break;
         ok = true;

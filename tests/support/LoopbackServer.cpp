@@ -1,7 +1,6 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -23,6 +22,31 @@
 // ---------------------------------------------------------------------------------------
 // Sockets and threads.
 
+namespace {
+
+// A socket listening on 127.0.0.1 at `port` (0: a free one) with a queue of `backlog`;
+// `boundPort` receives the port. Aborts when that fails: no test could run without it.
+int ListenOnLoopback(int port, int backlog, int& boundPort) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, backlog) != 0) {
+        std::perror("test server: bind/listen");
+        std::abort();
+    }
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    boundPort = ntohs(address.sin_port);
+    return fd;
+}
+
+}  // namespace
+
 // A listening socket on 127.0.0.1 and one thread per accepted connection. Stop() cuts every
 // connection it knows of (accepted ones and those registered with Track) and joins every
 // thread.
@@ -33,21 +57,7 @@ public:
     explicit LoopbackListener(Serve serve, int backlog = 64, int port = 0)
         : serve_(std::move(serve)) {
         std::signal(SIGPIPE, SIG_IGN);  // a client that went away must not end the test
-        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int yes = 1;
-        setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listenFd_, backlog) != 0) {
-            std::perror("test server: bind/listen");
-            std::abort();
-        }
-        socklen_t length = sizeof address;
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listenFd_ = ListenOnLoopback(port, backlog, port_);
         acceptThread_ = std::thread([this] { AcceptLoop(); });
     }
 
@@ -625,20 +635,13 @@ void SocksProxy::Serve(int fd) {
 // UnansweredPort.
 
 UnansweredPort::UnansweredPort() {
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A queue of length 0 holds one connection; once it is taken, Linux drops every further
+    // SYN, so those connection attempts hang.
+    listenFd_ = ListenOnLoopback(0, 0, port_);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // A queue of length 0 holds one connection; once it is taken, Linux drops every further
-    // SYN, so those connection attempts hang.
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listenFd_, 0) != 0) {
-        std::perror("unanswered port: bind/listen");
-        std::abort();
-    }
-    socklen_t length = sizeof address;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    address.sin_port = htons(static_cast<uint16_t>(port_));
     for (int i = 0; i < 2; ++i) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
