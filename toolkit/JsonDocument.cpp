@@ -15,8 +15,8 @@
 
 using json_detail::AppendJsonText;
 using json_detail::AppendPlainText;
-using json_detail::AppendUnmarked;
 using json_detail::GbkToUnicode;
+using json_detail::HexValue;
 using json_detail::JsonArray;
 using json_detail::JsonKind;
 using json_detail::JsonObject;
@@ -190,13 +190,6 @@ bool ReadJson(std::string_view text, bool direct, JsonValue& out) {
 
 int OctalValue(char16_t c) { return c >= u'0' && c <= u'7' ? c - u'0' : -1; }
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
 // Reads `count` hexadecimal digits at `at`; -1 when they are not all there.
 int HexDigits(std::u16string_view text, std::size_t at, int count) {
     if (at + static_cast<std::size_t>(count) > text.size()) return -1;
@@ -223,28 +216,14 @@ bool ReadEscapedText(std::string_view text, JsonValue& out) {
         }
         if (++i == in.size()) return false;
         const char16_t c = in[i];
-        switch (c) {
-            case u'b':
-                decoded += u'\b';
-                continue;
-            case u't':
-                decoded += u'\t';
-                continue;
-            case u'n':
-                decoded += u'\n';
-                continue;
-            case u'v':
-                decoded += u'\v';
-                continue;
-            case u'f':
-                decoded += u'\f';
-                continue;
-            case u'r':
-                decoded += u'\r';
-                continue;
-            default:
-                break;
+        static constexpr std::u16string_view kShortEscapes = u"btnvfr";
+        static constexpr std::u16string_view kShortMeanings = u"\b\t\n\v\f\r";
+        if (const std::size_t k = kShortEscapes.find(c); k != std::u16string_view::npos) {
+            decoded += kShortMeanings[k];
+            continue;
         }
+        const int hexDigits = c == u'x' ? 2 : c == u'u' ? 4 : 0;
+        const int hex = hexDigits > 0 ? HexDigits(in, i + 1, hexDigits) : -1;
         if (OctalValue(c) >= 0) {
             // Three digits only while the value stays within 0377.
             int value = OctalValue(c);
@@ -254,12 +233,9 @@ bool ReadEscapedText(std::string_view text, JsonValue& out) {
                 value = value * 8 + OctalValue(in[++i]);
             }
             decoded += static_cast<char16_t>(value);
-        } else if (c == u'x' && HexDigits(in, i + 1, 2) >= 0) {
-            decoded += static_cast<char16_t>(HexDigits(in, i + 1, 2));
-            i += 2;
-        } else if (c == u'u' && HexDigits(in, i + 1, 4) >= 0) {
-            decoded += static_cast<char16_t>(HexDigits(in, i + 1, 4));
-            i += 4;
+        } else if (hex >= 0) {
+            decoded += static_cast<char16_t>(hex);
+            i += static_cast<std::size_t>(hexDigits);
         } else {
             decoded += c;
         }
