@@ -1,10 +1,8 @@
 #include "toolkit/detail/JsonParser.h"
 
-#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/runtime/NumberText.h"
@@ -286,17 +284,9 @@ class Parser {
         return true;
     }
 
-    // [start, end) is a valid JSON number.
+    // [start, end) is a valid JSON number, so the run time reads all of it.
     static double ReadNumber(const char16_t* start, const char16_t* end) {
-        std::string narrow(static_cast<std::size_t>(end - start), '\0');
-        for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = static_cast<char>(start[i]);
-        double value = 0;
-        const auto result = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
-        if (result.ec == std::errc::result_out_of_range) {
-            // Beyond a double's range: the run time tells +-Infinity from 0.
-            return TextToNumber(narrow);
-        }
-        return value;
+        return TextToNumber(std::string(start, end));
     }
 
     const char16_t* begin_;
