@@ -178,16 +178,6 @@ bool Store(JsonValue& root, const Path& path, JsonValue value) {
     return false;
 }
 
-// A JSON value text, as Parse reads it: with `direct` as it stands, without it a string's
-// content read once more as the JSON text.
-bool ReadJson(std::string_view text, bool direct, JsonValue& out) {
-    JsonSyntaxError error;
-    if (!ParseJsonText(GbkToUnicode(text), out, error)) return false;
-    if (direct || !out.IsString()) return true;
-    const std::u16string content(out.AsString());
-    return ParseJsonText(content, out, error);
-}
-
 int OctalValue(char16_t c) { return c >= u'0' && c <= u'7' ? c - u'0' : -1; }
 
 // Reads `count` hexadecimal digits at `at`; -1 when they are not all there.
@@ -366,6 +356,22 @@ void FillError(ScriptErrorInfo& info, int code, std::u16string_view text, std::s
     info.text = UnicodeToGbk(text.substr(lineStart, lineEnd - lineStart));
 }
 
+// A JSON value text, as Parse reads it: with `direct` as it stands, without it a string's
+// content read once more as the JSON text. A syntax error fills *errorInfo when given; `out`
+// is then null.
+bool ReadJson(std::string_view text, bool direct, JsonValue& out,
+              ScriptErrorInfo* errorInfo = nullptr) {
+    JsonSyntaxError error;
+    const auto parse = [&](std::u16string_view unicode) {
+        if (ParseJsonText(unicode, out, error)) return true;
+        if (errorInfo != nullptr) FillError(*errorInfo, error.code, unicode, error.offset);
+        return false;
+    };
+    if (!parse(GbkToUnicode(text))) return false;
+    if (direct || !out.IsString()) return true;
+    return parse(std::u16string(out.AsString()));
+}
+
 }  // namespace
 
 JsonDocument::JsonDocument() : rootName_(kRootName) { InitEngine(); }
@@ -395,27 +401,12 @@ bool JsonDocument::Parse(std::string_view text, bool direct, ScriptErrorInfo* er
     }
     JsonValue& root = engine_->root;
     try {
-        const std::u16string unicode = GbkToUnicode(text);
-        JsonValue value;
-        JsonSyntaxError error;
-        if (!ParseJsonText(unicode, value, error)) {
-            if (errorInfo != nullptr) FillError(*errorInfo, error.code, unicode, error.offset);
-            return false;
-        }
-        if (!direct && value.IsString()) {
-            const std::u16string content(value.AsString());
-            if (!ParseJsonText(content, value, error)) {
-                if (errorInfo != nullptr) FillError(*errorInfo, error.code, content, error.offset);
-                return false;
-            }
-        }
-        root = std::move(value);
+        return ReadJson(text, direct, root, errorInfo) && !root.IsNull();
     } catch (const std::exception&) {
         root = JsonValue();
         if (errorInfo != nullptr) FillError(*errorInfo, kJsonErrorOutOfMemory, u"", 0);
         return false;
     }
-    return !root.IsNull();
 }
 
 bool JsonDocument::Reset() {
