@@ -81,35 +81,40 @@ class Parser {
         return true;
     }
 
-    bool Enter() {
+    // Past the opening bracket, and past the closing one too with `closed` set when the
+    // array or object is empty.
+    bool Enter(char16_t closing, bool& closed) {
         if (++depth_ > kMaxJsonDepth) return Fail(kJsonErrorTooDeep);
         ++p_;
         SkipSpace();
+        closed = p_ != end_ && *p_ == closing;
+        if (closed) ++p_;
+        return true;
+    }
+
+    // After an element or member: past the comma and the space before the next, or past the
+    // closing bracket with `closed` set.
+    bool Continue(char16_t closing, bool& closed) {
+        SkipSpace();
+        if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
+        closed = *p_ == closing;
+        if (!closed && *p_ != u',') return Fail(kJsonErrorUnexpectedCharacter);
+        ++p_;
+        if (!closed) SkipSpace();
         return true;
     }
 
     // Elements and members wait on a stack shared by all levels until their array or object
     // closes, so each is stored once in storage of its exact size.
     bool ParseArray(JsonValue& out) {
-        if (!Enter()) return false;
+        bool closed = false;
+        if (!Enter(u']', closed)) return false;
         const std::size_t base = items_.size();
-        if (p_ != end_ && *p_ == u']') {
-            ++p_;
-        } else {
-            for (;;) {
-                JsonValue item;
-                if (!ParseValue(item)) return false;
-                items_.push_back(std::move(item));
-                SkipSpace();
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ == u']') {
-                    ++p_;
-                    break;
-                }
-                if (*p_ != u',') return Fail(kJsonErrorUnexpectedCharacter);
-                ++p_;
-                SkipSpace();
-            }
+        while (!closed) {
+            JsonValue item;
+            if (!ParseValue(item)) return false;
+            items_.push_back(std::move(item));
+            if (!Continue(u']', closed)) return false;
         }
         --depth_;
         out = JsonValue::Array();
@@ -121,37 +126,26 @@ class Parser {
     }
 
     bool ParseObject(JsonValue& out) {
-        if (!Enter()) return false;
+        bool closed = false;
+        if (!Enter(u'}', closed)) return false;
         const std::size_t base = members_.size();
-        if (p_ != end_ && *p_ == u'}') {
+        while (!closed) {
+            if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
+            if (*p_ != u'"') return Fail(kJsonErrorUnexpectedCharacter);
+            scratch_.clear();
+            if (!ParseString(scratch_)) return false;
+            members_.emplace_back();
+            members_.back().name.assign(scratch_);
+            SkipSpace();
+            if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
+            if (*p_ != u':') return Fail(kJsonErrorUnexpectedCharacter);
             ++p_;
-        } else {
-            for (;;) {
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ != u'"') return Fail(kJsonErrorUnexpectedCharacter);
-                scratch_.clear();
-                if (!ParseString(scratch_)) return false;
-                members_.emplace_back();
-                members_.back().name.assign(scratch_);
-                SkipSpace();
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ != u':') return Fail(kJsonErrorUnexpectedCharacter);
-                ++p_;
-                SkipSpace();
-                // Parse into a local: nested members may grow the stack and move this entry.
-                JsonValue value;
-                if (!ParseValue(value)) return false;
-                members_[members_.size() - 1].value = std::move(value);
-                SkipSpace();
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ == u'}') {
-                    ++p_;
-                    break;
-                }
-                if (*p_ != u',') return Fail(kJsonErrorUnexpectedCharacter);
-                ++p_;
-                SkipSpace();
-            }
+            SkipSpace();
+            // Parse into a local: nested members may grow the stack and move this entry.
+            JsonValue value;
+            if (!ParseValue(value)) return false;
+            members_[members_.size() - 1].value = std::move(value);
+            if (!Continue(u'}', closed)) return false;
         }
         --depth_;
         JsonObject object;
