@@ -15,8 +15,8 @@
 
 using json_detail::AppendJsonText;
 using json_detail::AppendPlainText;
-using json_detail::AppendUnmarked;
 using json_detail::GbkToUnicode;
+using json_detail::HexValue;
 using json_detail::JsonArray;
 using json_detail::JsonKind;
 using json_detail::JsonObject;
@@ -178,24 +178,7 @@ bool Store(JsonValue& root, const Path& path, JsonValue value) {
     return false;
 }
 
-// A JSON value text, as Parse reads it: with `direct` as it stands, without it a string's
-// content read once more as the JSON text.
-bool ReadJson(std::string_view text, bool direct, JsonValue& out) {
-    JsonSyntaxError error;
-    if (!ParseJsonText(GbkToUnicode(text), out, error)) return false;
-    if (direct || !out.IsString()) return true;
-    const std::u16string content(out.AsString());
-    return ParseJsonText(content, out, error);
-}
-
 int OctalValue(char16_t c) { return c >= u'0' && c <= u'7' ? c - u'0' : -1; }
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
 
 // Reads `count` hexadecimal digits at `at`; -1 when they are not all there.
 int HexDigits(std::u16string_view text, std::size_t at, int count) {
@@ -223,28 +206,14 @@ bool ReadEscapedText(std::string_view text, JsonValue& out) {
         }
         if (++i == in.size()) return false;
         const char16_t c = in[i];
-        switch (c) {
-            case u'b':
-                decoded += u'\b';
-                continue;
-            case u't':
-                decoded += u'\t';
-                continue;
-            case u'n':
-                decoded += u'\n';
-                continue;
-            case u'v':
-                decoded += u'\v';
-                continue;
-            case u'f':
-                decoded += u'\f';
-                continue;
-            case u'r':
-                decoded += u'\r';
-                continue;
-            default:
-                break;
+        static constexpr std::u16string_view kShortEscapes = u"btnvfr";
+        static constexpr std::u16string_view kShortMeanings = u"\b\t\n\v\f\r";
+        if (const std::size_t k = kShortEscapes.find(c); k != std::u16string_view::npos) {
+            decoded += kShortMeanings[k];
+            continue;
         }
+        const int hexDigits = c == u'x' ? 2 : c == u'u' ? 4 : 0;
+        const int hex = hexDigits > 0 ? HexDigits(in, i + 1, hexDigits) : -1;
         if (OctalValue(c) >= 0) {
             // Three digits only while the value stays within 0377.
             int value = OctalValue(c);
@@ -254,12 +223,9 @@ bool ReadEscapedText(std::string_view text, JsonValue& out) {
                 value = value * 8 + OctalValue(in[++i]);
             }
             decoded += static_cast<char16_t>(value);
-        } else if (c == u'x' && HexDigits(in, i + 1, 2) >= 0) {
-            decoded += static_cast<char16_t>(HexDigits(in, i + 1, 2));
-            i += 2;
-        } else if (c == u'u' && HexDigits(in, i + 1, 4) >= 0) {
-            decoded += static_cast<char16_t>(HexDigits(in, i + 1, 4));
-            i += 4;
+        } else if (hex >= 0) {
+            decoded += static_cast<char16_t>(hex);
+            i += static_cast<std::size_t>(hexDigits);
         } else {
             decoded += c;
         }
@@ -390,6 +356,22 @@ void FillError(ScriptErrorInfo& info, int code, std::u16string_view text, std::s
     info.text = UnicodeToGbk(text.substr(lineStart, lineEnd - lineStart));
 }
 
+// A JSON value text, as Parse reads it: with `direct` as it stands, without it a string's
+// content read once more as the JSON text. A syntax error fills *errorInfo when given; `out`
+// is then null.
+bool ReadJson(std::string_view text, bool direct, JsonValue& out,
+              ScriptErrorInfo* errorInfo = nullptr) {
+    JsonSyntaxError error;
+    const auto parse = [&](std::u16string_view unicode) {
+        if (ParseJsonText(unicode, out, error)) return true;
+        if (errorInfo != nullptr) FillError(*errorInfo, error.code, unicode, error.offset);
+        return false;
+    };
+    if (!parse(GbkToUnicode(text))) return false;
+    if (direct || !out.IsString()) return true;
+    return parse(std::u16string(out.AsString()));
+}
+
 }  // namespace
 
 JsonDocument::JsonDocument() : rootName_(kRootName) { InitEngine(); }
@@ -419,27 +401,12 @@ bool JsonDocument::Parse(std::string_view text, bool direct, ScriptErrorInfo* er
     }
     JsonValue& root = engine_->root;
     try {
-        const std::u16string unicode = GbkToUnicode(text);
-        JsonValue value;
-        JsonSyntaxError error;
-        if (!ParseJsonText(unicode, value, error)) {
-            if (errorInfo != nullptr) FillError(*errorInfo, error.code, unicode, error.offset);
-            return false;
-        }
-        if (!direct && value.IsString()) {
-            const std::u16string content(value.AsString());
-            if (!ParseJsonText(content, value, error)) {
-                if (errorInfo != nullptr) FillError(*errorInfo, error.code, content, error.offset);
-                return false;
-            }
-        }
-        root = std::move(value);
+        return ReadJson(text, direct, root, errorInfo) && !root.IsNull();
     } catch (const std::exception&) {
         root = JsonValue();
         if (errorInfo != nullptr) FillError(*errorInfo, kJsonErrorOutOfMemory, u"", 0);
         return false;
     }
-    return !root.IsNull();
 }
 
 bool JsonDocument::Reset() {

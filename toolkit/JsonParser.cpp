@@ -1,10 +1,8 @@
 #include "toolkit/detail/JsonParser.h"
 
-#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/runtime/NumberText.h"
@@ -15,13 +13,6 @@ namespace json_detail {
 namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
 
 // Recursive descent; the depth bound keeps the recursion far from the end of the stack.
 class Parser {
@@ -90,35 +81,40 @@ class Parser {
         return true;
     }
 
-    bool Enter() {
+    // Past the opening bracket, and past the closing one too with `closed` set when the
+    // array or object is empty.
+    bool Enter(char16_t closing, bool& closed) {
         if (++depth_ > kMaxJsonDepth) return Fail(kJsonErrorTooDeep);
         ++p_;
         SkipSpace();
+        closed = p_ != end_ && *p_ == closing;
+        if (closed) ++p_;
+        return true;
+    }
+
+    // After an element or member: past the comma and the space before the next, or past the
+    // closing bracket with `closed` set.
+    bool Continue(char16_t closing, bool& closed) {
+        SkipSpace();
+        if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
+        closed = *p_ == closing;
+        if (!closed && *p_ != u',') return Fail(kJsonErrorUnexpectedCharacter);
+        ++p_;
+        if (!closed) SkipSpace();
         return true;
     }
 
     // Elements and members wait on a stack shared by all levels until their array or object
     // closes, so each is stored once in storage of its exact size.
     bool ParseArray(JsonValue& out) {
-        if (!Enter()) return false;
+        bool closed = false;
+        if (!Enter(u']', closed)) return false;
         const std::size_t base = items_.size();
-        if (p_ != end_ && *p_ == u']') {
-            ++p_;
-        } else {
-            for (;;) {
-                JsonValue item;
-                if (!ParseValue(item)) return false;
-                items_.push_back(std::move(item));
-                SkipSpace();
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ == u']') {
-                    ++p_;
-                    break;
-                }
-                if (*p_ != u',') return Fail(kJsonErrorUnexpectedCharacter);
-                ++p_;
-                SkipSpace();
-            }
+        while (!closed) {
+            JsonValue item;
+            if (!ParseValue(item)) return false;
+            items_.push_back(std::move(item));
+            if (!Continue(u']', closed)) return false;
         }
         --depth_;
         out = JsonValue::Array();
@@ -130,37 +126,26 @@ class Parser {
     }
 
     bool ParseObject(JsonValue& out) {
-        if (!Enter()) return false;
+        bool closed = false;
+        if (!Enter(u'}', closed)) return false;
         const std::size_t base = members_.size();
-        if (p_ != end_ && *p_ == u'}') {
+        while (!closed) {
+            if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
+            if (*p_ != u'"') return Fail(kJsonErrorUnexpectedCharacter);
+            scratch_.clear();
+            if (!ParseString(scratch_)) return false;
+            members_.emplace_back();
+            members_.back().name.assign(scratch_);
+            SkipSpace();
+            if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
+            if (*p_ != u':') return Fail(kJsonErrorUnexpectedCharacter);
             ++p_;
-        } else {
-            for (;;) {
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ != u'"') return Fail(kJsonErrorUnexpectedCharacter);
-                scratch_.clear();
-                if (!ParseString(scratch_)) return false;
-                members_.emplace_back();
-                members_.back().name.assign(scratch_);
-                SkipSpace();
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ != u':') return Fail(kJsonErrorUnexpectedCharacter);
-                ++p_;
-                SkipSpace();
-                // Parse into a local: nested members may grow the stack and move this entry.
-                JsonValue value;
-                if (!ParseValue(value)) return false;
-                members_[members_.size() - 1].value = std::move(value);
-                SkipSpace();
-                if (p_ == end_) return Fail(kJsonErrorUnexpectedEnd);
-                if (*p_ == u'}') {
-                    ++p_;
-                    break;
-                }
-                if (*p_ != u',') return Fail(kJsonErrorUnexpectedCharacter);
-                ++p_;
-                SkipSpace();
-            }
+            SkipSpace();
+            // Parse into a local: nested members may grow the stack and move this entry.
+            JsonValue value;
+            if (!ParseValue(value)) return false;
+            members_[members_.size() - 1].value = std::move(value);
+            if (!Continue(u'}', closed)) return false;
         }
         --depth_;
         JsonObject object;
@@ -293,17 +278,9 @@ class Parser {
         return true;
     }
 
-    // [start, end) is a valid JSON number.
+    // [start, end) is a valid JSON number, so the run time reads all of it.
     static double ReadNumber(const char16_t* start, const char16_t* end) {
-        std::string narrow(static_cast<std::size_t>(end - start), '\0');
-        for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = static_cast<char>(start[i]);
-        double value = 0;
-        const auto result = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
-        if (result.ec == std::errc::result_out_of_range) {
-            // Beyond a double's range: the run time tells +-Infinity from 0.
-            return TextToNumber(narrow);
-        }
-        return value;
+        return TextToNumber(std::string(start, end));
     }
 
     const char16_t* begin_;

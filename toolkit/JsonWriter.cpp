@@ -18,38 +18,27 @@ void AppendNumber(double value, std::u16string& out) {
 
 // The characters that JSON text carries as \u escapes (beside the short escapes): the
 // controls, and the format and invisible characters a script engine's serialiser escapes.
-constexpr bool NeedsUnicodeEscape(char16_t c) {
-    if (c < 0x20) return true;
-    if (c < 0x7F) return false;
-    if (c <= 0x9F) return true;
-    if (c < 0x00AD) return false;
-    if (c == 0x00AD) return true;
-    if (c < 0x0600) return false;
-    if (c <= 0x0604 || c == 0x070F || c == 0x17B4 || c == 0x17B5) return true;
-    if (c < 0x200C) return false;
-    if (c <= 0x200F) return true;
-    if (c >= 0x2028 && c <= 0x202F) return true;
-    if (c >= 0x2060 && c <= 0x206F) return true;
-    return c == 0xFEFF || c >= 0xFFF0;
-}
+constexpr char16_t kUnicodeEscapeRanges[][2] = {
+    {0x00, 0x1F},     {0x7F, 0x9F},     {0xAD, 0xAD},     {0x600, 0x604},
+    {0x70F, 0x70F},   {0x17B4, 0x17B5}, {0x200C, 0x200F}, {0x2028, 0x202F},
+    {0x2060, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFF}};
 
-// True for the characters that the quick copy loop must stop at.
-constexpr bool IsSpecial(char16_t c) {
-    if (c >= 0x20 && c < 0x7F) return c == u'"' || c == u'\\';
-    return c == kBackslashMarker || NeedsUnicodeEscape(c);
-}
-
-// IsSpecial for every UTF-16 unit, one bit each (8 KB), filled at start-up.
+// One bit for every UTF-16 unit (8 KB): set for the units that the quick copy loop must stop
+// at, the quote, the backslash, the marker and the \u escapes. Built by the compiler.
 struct SpecialTable {
     std::uint64_t bits[1024] = {};
-    SpecialTable() {
-        for (unsigned c = 0; c < 0x10000; ++c) {
-            if (IsSpecial(static_cast<char16_t>(c))) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+    constexpr SpecialTable() {
+        Set(u'"');
+        Set(u'\\');
+        Set(kBackslashMarker);
+        for (const auto& range : kUnicodeEscapeRanges) {
+            for (unsigned c = range[0]; c <= range[1]; ++c) Set(c);
         }
     }
+    constexpr void Set(unsigned c) { bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
     [[nodiscard]] bool operator()(char16_t c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
 };
-const SpecialTable kIsSpecial;
+constexpr SpecialTable kIsSpecial;
 
 // Writes into `out` through a cursor: room is made once per piece, then units are stored
 // without further checks.
@@ -183,8 +172,7 @@ class JsonTextWriter {
     std::size_t at_;
 };
 
-}  // namespace
-
+// Appends the characters with every marker turned into a backslash.
 void AppendUnmarked(std::u16string_view text, std::u16string& out) {
     std::size_t start = 0;
     for (;;) {
@@ -196,6 +184,8 @@ void AppendUnmarked(std::u16string_view text, std::u16string& out) {
     }
     out.append(text.data() + start, text.size() - start);
 }
+
+}  // namespace
 
 void AppendJsonText(const JsonValue& value, std::u16string& out) {
     JsonTextWriter writer(out);

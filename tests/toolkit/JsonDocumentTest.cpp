@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage/CodePage.h"
@@ -378,32 +379,13 @@ TEST(JsonDocumentText, EscapeTableCharacterByCharacter) {
         std::snprintf(escape, sizeof escape, "\"\\u%04X\"", c);
         if (c != 0) text += ',', want += ',';
         text += escape;
-        switch (c) {
-            case '"':
-                want += R"("\"")";
-                continue;
-            case '\\':
-                want += R"("\\")";
-                continue;
-            case 0x08:
-                want += R"("\b")";
-                continue;
-            case 0x09:
-                want += R"("\t")";
-                continue;
-            case 0x0A:
-                want += R"("\n")";
-                continue;
-            case 0x0C:
-                want += R"("\f")";
-                continue;
-            case 0x0D:
-                want += R"("\r")";
-                continue;
-            default:
-                break;
-        }
-        if (inTable(c)) {
+        // The short escapes: the character, then the letter after its backslash.
+        constexpr std::string_view kShort = "\"\\\b\t\n\f\r";
+        constexpr std::string_view kShortLetter = "\"\\btnfr";
+        if (const std::size_t k = c < 0x80 ? kShort.find(static_cast<char>(c)) : kShort.npos;
+            k != kShort.npos) {
+            want += std::string("\"\\") + kShortLetter[k] + '"';
+        } else if (inTable(c)) {
             std::snprintf(escape, sizeof escape, "\"\\u%04x\"", c);
             want += escape;
         } else if (c == 0x2400) {

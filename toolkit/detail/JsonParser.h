@@ -23,4 +23,13 @@ struct JsonSyntaxError {
 // True with the value in `out`; false with `error` filled and `out` null.
 [[nodiscard]] bool ParseJsonText(std::u16string_view text, JsonValue& out, JsonSyntaxError& error);
 
+// The value of a hexadecimal digit (either case), -1 for any other character. The \u escapes
+// of JSON strings and of the document's escaped texts read their digits with it.
+[[nodiscard]] constexpr int HexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
 }  // namespace json_detail

@@ -26,7 +26,6 @@ class JsonArray {
     JsonArray& operator=(const JsonArray&) = delete;
 
     [[nodiscard]] std::size_t size() const { return block_ == nullptr ? 0 : block_->size; }
-    [[nodiscard]] bool empty() const { return size() == 0; }
     [[nodiscard]] JsonValue& operator[](std::size_t position);
     [[nodiscard]] const JsonValue& operator[](std::size_t position) const;
     [[nodiscard]] JsonValue* begin() { return Items(); }

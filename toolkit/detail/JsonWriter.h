@@ -23,7 +23,4 @@ void AppendJsonText(const JsonValue& value, std::u16string& out);
 // "[object Object]"), an object "[object Object]", null nothing.
 void AppendPlainText(const JsonValue& value, std::u16string& out);
 
-// Appends the characters with every marker turned into a backslash.
-void AppendUnmarked(std::u16string_view text, std::u16string& out);
-
 }  // namespace json_detail
